@@ -1,0 +1,90 @@
+#include "engine/core/log.h"
+
+#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <mutex>
+
+namespace engine
+{
+namespace
+{
+std::mutex g_mutex;
+std::vector<LogCapture*> g_captures;
+
+spdlog::logger& Logger()
+{
+    static std::shared_ptr<spdlog::logger> logger = [] {
+        auto l = std::make_shared<spdlog::logger>("leapriders", std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
+        l->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
+        l->set_level(spdlog::level::info);
+        return l;
+    }();
+    return *logger;
+}
+} // namespace
+
+void Log::Write(LogLevel level, std::string_view text)
+{
+    {
+        std::lock_guard lock(g_mutex);
+        for (LogCapture* c : g_captures) c->lines_.push_back({level, std::string(text)});
+    }
+    switch (level) {
+    case LogLevel::Info: Logger().info("{}", text); break;
+    case LogLevel::Warning: Logger().warn("{}", text); break;
+    case LogLevel::Error: Logger().error("{}", text); break;
+    }
+}
+
+void Log::SetConsoleLevel(LogLevel level)
+{
+    auto& sinks = Logger().sinks();
+    const auto lv = level == LogLevel::Info ? spdlog::level::info
+                    : level == LogLevel::Warning ? spdlog::level::warn : spdlog::level::err;
+    if (!sinks.empty()) sinks.front()->set_level(lv);
+}
+
+void Log::SetFile(const std::string& path)
+{
+    auto& sinks = Logger().sinks();
+    if (sinks.size() > 1) sinks.resize(1);
+    if (!path.empty()) {
+        try {
+            sinks.push_back(std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, true));
+        } catch (const std::exception& e) {
+            Logger().error("cannot open log file {}: {}", path, e.what());
+        }
+    }
+}
+
+LogCapture::LogCapture()
+{
+    std::lock_guard lock(g_mutex);
+    g_captures.push_back(this);
+}
+
+LogCapture::~LogCapture()
+{
+    std::lock_guard lock(g_mutex);
+    g_captures.erase(std::remove(g_captures.begin(), g_captures.end(), this), g_captures.end());
+}
+
+bool LogCapture::Contains(LogLevel level, std::string_view part) const
+{
+    return std::any_of(lines_.begin(), lines_.end(),
+                       [&](const LogLine& l) { return l.level == level && l.text.find(part) != std::string::npos; });
+}
+
+bool LogCapture::Contains(std::string_view part) const
+{
+    return std::any_of(lines_.begin(), lines_.end(), [&](const LogLine& l) { return l.text.find(part) != std::string::npos; });
+}
+
+int LogCapture::Count(LogLevel level) const
+{
+    return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) { return l.level == level; }));
+}
+} // namespace engine

@@ -1,0 +1,96 @@
+#include "engine/core/scene_object.h"
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+
+namespace engine
+{
+SceneObject::SceneObject(World& world, std::string name) : world_(&world), transform_(*this)
+{
+    name_ = std::move(name);
+}
+
+SceneObject::~SceneObject() = default;
+
+void SceneObject::SetLayer(int layer)
+{
+    if (layer < 0 || layer > 31) {
+        Log::Errorf("layer {} of '{}' is outside 0..31", layer, name_);
+        return;
+    }
+    if (layer == layer_) return;
+    layer_ = layer;
+    world_->ForSystems([&](WorldSystem& s) { s.LayerChanged(*this); });
+}
+
+Component& SceneObject::AttachComponent(std::unique_ptr<Component> c)
+{
+    Component& ref = *c;
+    ref.object_ = this;
+    components_.push_back(std::move(c));
+    world_->RegisterComponent(ref);
+    return ref;
+}
+
+void SceneObject::SetActive(bool active)
+{
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    const Transform* p = transform_.Parent();
+    RefreshActive(p ? p->Object().ActiveInHierarchy() : true);
+}
+
+void SceneObject::RefreshActive(bool parentActive)
+{
+    const bool now = parentActive && activeSelf_;
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    // Hooks may add components or children: walk copies.
+    std::vector<Component*> comps;
+    comps.reserve(components_.size());
+    for (auto& c : components_) comps.push_back(c.get());
+    for (Component* c : comps) {
+        if (now)
+            world_->Activate(*c);
+        else
+            world_->Deactivate(*c);
+    }
+    if (!now) world_->ForSystems([&](WorldSystem& s) { s.ObjectDeactivated(*this); });
+    const std::vector<Transform*> children = transform_.Children();
+    for (Transform* t : children) t->Object().RefreshActive(activeInHierarchy_);
+}
+
+void SceneObject::OnParentChanged()
+{
+    const Transform* p = transform_.Parent();
+    if (p) unit_ = p->Object().unit_;
+    RefreshActive(p ? p->Object().ActiveInHierarchy() : true);
+}
+
+int SceneObject::RootSiblingIndex() const
+{
+    if (!unit_) return 0;
+    int i = 0;
+    for (SceneObject* o : unit_->RootObjects()) {
+        if (o == this) return i;
+        ++i;
+    }
+    return 0;
+}
+
+Transform& Component::transform() const { return object_->transform(); }
+World& Component::world() const { return object_->world(); }
+
+bool Component::IsActiveAndEnabled() const { return enabled_ && object_->ActiveInHierarchy(); }
+
+void Component::SetEnabled(bool enabled)
+{
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (!object_ || !object_->ActiveInHierarchy() || IsDestroying()) return;
+    if (enabled)
+        object_->world().Activate(*this);
+    else
+        object_->world().Deactivate(*this);
+}
+} // namespace engine

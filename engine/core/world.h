@@ -1,0 +1,206 @@
+#pragma once
+// The loaded units and their objects, and the frame loop that drives the components:
+//   time -> input -> unit loads -> pending Start -> fixed steps (FixedUpdate, physics)
+//   -> Update -> routines -> tweens -> LateUpdate -> render, OnGUI -> end-of-frame
+//   routines -> deferred destroys.
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/content_unit.h"
+#include "engine/core/scene_object.h"
+
+namespace engine
+{
+/// A service of the world (physics, routines, tweens, input, rendering) with hooks in the frame.
+class WorldSystem
+{
+public:
+    virtual ~WorldSystem() = default;
+    /// Lower runs first within each hook.
+    virtual int Order() const { return 0; }
+    virtual void BeginFrame() {}
+    virtual void FixedStep(float dt) {}
+    virtual void AfterUpdate() {}
+    virtual void Render() {}
+    virtual void EndOfFrame() {}
+    virtual void ObjectDeactivated(SceneObject&) {}
+    virtual void ComponentDisabled(Component&) {}
+    virtual void ComponentDestroyed(Component&) {}
+    virtual void ObjectDestroyed(SceneObject&) {}
+    virtual void LayerChanged(SceneObject&) {}
+};
+
+struct UnitLoadOptions
+{
+    bool additive = true;          ///< false: unload every other unit first
+    bool resetsLevelClock = false; ///< restart Time::TimeSinceLevelLoad when it arrives
+};
+
+class World
+{
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    /// The world the frame loop is running (the newest one alive).
+    static World* Current();
+    static World& Get();
+
+    // Objects.
+    SceneObject& CreateObject(std::string name = "GameObject", Transform* parent = nullptr);
+    /// Deferred to the end of the frame (or delay seconds of scaled time later).
+    void Destroy(SceneObject* obj, float delay = 0);
+    void Destroy(Component* c);
+    void DestroyImmediate(SceneObject* obj);
+    void DestroyImmediate(Component* c);
+    /// Moves the object's root into the persistent unit, out of reach of unloads.
+    void DontDestroyOnLoad(SceneObject& obj);
+
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const
+    {
+        for (Component* c : components_)
+            if (c && !c->IsDestroying())
+                if (auto* t = dynamic_cast<T*>(c); t && (includeInactive || c->gameObject().ActiveInHierarchy()))
+                    return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const
+    {
+        std::vector<T*> out;
+        for (Component* c : components_)
+            if (c && !c->IsDestroying())
+                if (auto* t = dynamic_cast<T*>(c); t && (includeInactive || c->gameObject().ActiveInHierarchy()))
+                    out.push_back(t);
+        return out;
+    }
+    /// First active root object with this name, or a path "Root/Child".
+    SceneObject* Find(const std::string& path) const;
+    std::size_t LiveObjectCount() const { return liveObjects_; }
+    std::size_t LiveComponentCount() const { return liveComponents_; }
+
+    // Construction batches: while one is open, Awake/OnEnable wait until it closes, so a
+    // hierarchy being built (a prefab copy, a unit) wakes up whole.
+    void BeginBatch() { ++batchDepth_; }
+    void EndBatch();
+
+    // Units.
+    using UnitLoader = std::function<bool(World&, ContentUnit&)>;
+    using UnitListener = std::function<void(ContentUnit&)>;
+    void SetUnitLoader(UnitLoader loader) { unitLoader_ = std::move(loader); }
+    std::shared_ptr<UnitOperation> LoadUnitAsync(const std::string& name, UnitLoadOptions options = {});
+    std::shared_ptr<UnitOperation> UnloadUnitAsync(ContentUnit& unit);
+    /// An empty unit, loaded at once (tools and tests build into it).
+    ContentUnit& CreateUnit(const std::string& name);
+    ContentUnit* GetUnit(const std::string& name) const;
+    std::vector<ContentUnit*> LoadedUnits() const;
+    ContentUnit& ActiveUnit() const { return *activeUnit_; }
+    void SetActiveUnit(ContentUnit& unit) { activeUnit_ = &unit; }
+    ContentUnit& PersistentUnit() const { return *persistentUnit_; }
+    void MoveObjectToUnit(SceneObject& obj, ContentUnit& unit);
+    /// "unit loaded" / "unit unloaded" reports, with the unit.
+    int AddUnitLoadedListener(UnitListener l);
+    int AddUnitUnloadedListener(UnitListener l);
+    void RemoveListener(int id);
+
+    // Frame loop.
+    void Step(float realDeltaSeconds);
+    int MaxFixedStepsPerFrame() const { return maxFixedSteps_; }
+    void SetMaxFixedStepsPerFrame(int n) { maxFixedSteps_ = n; }
+    void RequestQuit();
+    bool QuitRequested() const { return quitRequested_; }
+
+    // Systems.
+    template <class S>
+    S& System()
+    {
+        if (auto it = systemIndex_.find(typeid(S)); it != systemIndex_.end()) return *static_cast<S*>(it->second);
+        auto s = std::make_unique<S>(*this);
+        S& ref = *s;
+        AddSystem(typeid(S), std::move(s));
+        return ref;
+    }
+    template <class S>
+    S* FindSystem() const
+    {
+        auto it = systemIndex_.find(typeid(S));
+        return it == systemIndex_.end() ? nullptr : static_cast<S*>(it->second);
+    }
+
+private:
+    friend class SceneObject;
+    friend class Component;
+    friend class ContentUnit;
+
+    void AddSystem(std::type_index type, std::unique_ptr<WorldSystem> s);
+    void RegisterComponent(Component& c);
+    void Activate(Component& c);
+    void Deactivate(Component& c);
+    void QueueStart(Component& c);
+    void RunStarts();
+    void ProcessUnitOps();
+    void ProcessDestroys();
+    void DestroyNow(SceneObject& obj);
+    void DestroyComponentNow(Component& c);
+    void Compact();
+    void CollectSubtree(SceneObject& obj, std::vector<SceneObject*>& out);
+    template <class F>
+    void ForSystems(F&& f)
+    {
+        for (std::size_t i = 0; i < systems_.size(); ++i) f(*systems_[i]);
+    }
+
+    World* previous_;
+    std::vector<std::unique_ptr<SceneObject>> objects_; // creation order; null once gone
+    std::vector<Component*> components_;                // update order; null once gone
+    std::vector<Component*> startQueue_;
+    std::vector<Component*> batch_;
+    std::vector<Ref<SceneObject>> destroyQueue_;
+    std::vector<Ref<Component>> componentDestroyQueue_;
+    struct Delayed
+    {
+        Ref<SceneObject> obj;
+        double at;
+    };
+    std::vector<Delayed> delayedDestroys_;
+    std::vector<std::unique_ptr<ContentUnit>> units_;
+    ContentUnit* activeUnit_ = nullptr;
+    ContentUnit* persistentUnit_ = nullptr;
+    ContentUnit* loadingUnit_ = nullptr;
+    struct PendingUnitOp
+    {
+        std::shared_ptr<UnitOperation> op;
+        UnitLoadOptions options;
+        bool unload;
+        int unitId;
+    };
+    std::vector<PendingUnitOp> unitOps_;
+    UnitLoader unitLoader_;
+    struct Listener
+    {
+        int id;
+        bool loaded;
+        UnitListener fn;
+    };
+    std::vector<Listener> listeners_;
+    int nextListenerId_ = 1;
+    int nextUnitId_ = 1;
+    std::vector<std::unique_ptr<WorldSystem>> systems_;
+    std::unordered_map<std::type_index, WorldSystem*> systemIndex_;
+    std::size_t liveObjects_ = 0, liveComponents_ = 0;
+    double fixedAccumulator_ = 0;
+    int maxFixedSteps_ = 8;
+    int batchDepth_ = 0;
+    bool needsCompact_ = false;
+    bool quitRequested_ = false;
+    bool tearingDown_ = false;
+};
+} // namespace engine

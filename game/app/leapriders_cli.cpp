@@ -1,0 +1,3 @@
+#include "game/app/leapriders_cli.h"
+
+int RunLeapRiders(int, char**) { return 0; }

@@ -1,0 +1,93 @@
+#pragma once
+// Base of every service object: one instance per type, found in the loaded content or
+// created on first use, and gone for good once it is destroyed or the game quits.
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+
+namespace detail
+{
+/// Readable full type name ("Ravo.Utils" for Ravo::Utils).
+inline std::string FullTypeName(const std::type_info& t)
+{
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(t.name(), nullptr, nullptr, &status), std::free);
+    std::string name = status == 0 && d ? d.get() : t.name();
+    for (std::size_t p; (p = name.find("::")) != std::string::npos;) name.replace(p, 2, ".");
+    return name;
+}
+
+/// Every singleton type's reset, so a test process can start each test afresh.
+inline std::vector<std::function<void()>>& SingletonResets()
+{
+    static std::vector<std::function<void()>> r;
+    return r;
+}
+} // namespace detail
+
+/// Test support: forget every singleton's state, as in a new process.
+inline void ResetAllSingletonsForTests()
+{
+    for (auto& r : detail::SingletonResets()) r();
+}
+
+template <class T>
+class Singleton : public engine::Component
+{
+public:
+    /// The single T, or none (with a warning) once shut down.
+    static T* Instance()
+    {
+        if (m_ShuttingDown) {
+            engine::Log::Warning("[Singleton] Instance '" + detail::FullTypeName(typeid(T)) +
+                                 "' already destroyed. Returning null.");
+            return nullptr;
+        }
+        std::lock_guard lock(m_Lock);
+        RegisterReset();
+        if (!m_Instance.Alive()) {
+            engine::World* w = engine::World::Current();
+            if (!w) return nullptr;
+            m_Instance = w->FindObjectOfType<T>();
+            if (!m_Instance) {
+                auto& obj = w->CreateObject(detail::FullTypeName(typeid(T)) + " (Singleton)");
+                m_Instance = &obj.AddComponent<T>();
+                w->DontDestroyOnLoad(obj);
+            }
+        }
+        return m_Instance.Get();
+    }
+    static bool IsShuttingDown() { return m_ShuttingDown; }
+
+    void OnApplicationQuit() override { m_ShuttingDown = true; }
+    /// Derived classes that override this must call it.
+    void OnDestroy() override
+    {
+        if (m_Instance.Get() == static_cast<T*>(this)) m_ShuttingDown = true;
+    }
+
+private:
+    static void RegisterReset()
+    {
+        static bool registered = false;
+        if (registered) return;
+        registered = true;
+        detail::SingletonResets().push_back([] {
+            m_ShuttingDown = false;
+            m_Instance.Reset();
+        });
+    }
+
+    static inline bool m_ShuttingDown = false;
+    static inline std::mutex m_Lock;
+    static inline engine::Ref<T> m_Instance;
+};
