@@ -63,8 +63,14 @@ void SceneObject::RefreshActive(bool parentActive)
 void SceneObject::OnParentChanged()
 {
     const Transform* p = transform_.Parent();
-    if (p) unit_ = p->Object().unit_;
+    if (p && p->Object().unit_ != unit_) SetUnitRecursive(p->Object().unit_);
     RefreshActive(p ? p->Object().ActiveInHierarchy() : true);
+}
+
+void SceneObject::SetUnitRecursive(ContentUnit* unit)
+{
+    unit_ = unit;
+    for (Transform* c : transform_.Children()) c->Object().SetUnitRecursive(unit);
 }
 
 int SceneObject::RootSiblingIndex() const

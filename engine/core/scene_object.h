@@ -91,6 +91,7 @@ private:
     friend class ContentUnit;
     SceneObject(World& world, std::string name);
     void OnParentChanged();
+    void SetUnitRecursive(ContentUnit* unit);
     int RootSiblingIndex() const;
     void RefreshActive(bool parentActive);
     template <class T>

@@ -294,6 +294,21 @@ TEST(Units, SurvivorsOutliveUnloadAndObjectsMoveBetweenUnits)
     EXPECT_FALSE(w.Find("gone"));
 }
 
+TEST(Units, ReparentingCarriesTheWholeSubtreeIntoTheNewUnit)
+{
+    World w;
+    auto& a = w.CreateUnit("A");
+    auto& b = w.CreateUnit("B");
+    w.SetActiveUnit(a);
+    auto& root = w.CreateObject("root");
+    auto& leaf = w.CreateObject("leaf", &root.transform());
+    w.SetActiveUnit(b);
+    auto& holder = w.CreateObject("holder");
+    root.transform().SetParent(&holder.transform(), false);
+    EXPECT_EQ(leaf.Unit(), &b);
+    EXPECT_TRUE(a.RootObjects().empty());
+}
+
 TEST(TimeBases, ScaleZeroStopsScaledTimeButNotRealTime)
 {
     World w;
