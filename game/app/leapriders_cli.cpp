@@ -1,3 +1,147 @@
 #include "game/app/leapriders_cli.h"
 
-int RunLeapRiders(int, char**) { return 0; }
+#include <CLI/CLI.hpp>
+
+#include <chrono>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+
+#include "engine/app/headless_platform.h"
+#include "engine/core/app_paths.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/world.h"
+#include "game/app/cli_commands.h"
+#include "game/app/launch_paths.h"
+
+namespace Log = engine::Log;
+
+namespace
+{
+// The verbs of the binary, each defined in its own file: one line per verb.
+const std::vector<CliCommandAdder> kCommands = {
+};
+
+// The game's start-up content, put into the world before its first frame: one line per hook.
+std::vector<StartupHook> GameStartupHooks()
+{
+    return {};
+}
+
+uint64_t ClockSeed()
+{
+    return static_cast<uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
+}
+
+/// Log file, folders and seed, for the game and every verb alike.
+void ApplyCommonOptions(CliContext& ctx)
+{
+    if (!ctx.logFile.empty()) Log::SetFile(ctx.logFile);
+
+    const std::string assets = ctx.assetsDir.empty() ? DefaultAssetsDir(CurrentExecutable()) : ctx.assetsDir;
+    if (std::error_code ec; !std::filesystem::is_directory(assets, ec))
+        Log::Warningf("content folder {} does not exist; content will be missing", assets);
+    engine::AppPaths::SetAssetsRoot(assets);
+
+    const std::string data =
+        ctx.dataDir.empty() ? DefaultDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")) : ctx.dataDir;
+    if (!EnsureFolder(data)) Log::Error("player data will not be kept this run");
+    engine::AppPaths::SetDataDir(data);
+
+    ctx.usedSeed = ctx.seed ? *ctx.seed : ClockSeed();
+    engine::Random::Seed(ctx.usedSeed);
+    Log::Infof("random seed: {}", ctx.usedSeed);
+    Log::Infof("content folder: {}", assets);
+    Log::Infof("data folder: {}", data);
+}
+
+/// Drops the log file when the run ends, so a later run in the same process starts clean.
+struct LogFileScope
+{
+    bool active = false;
+    ~LogFileScope()
+    {
+        if (active) Log::SetFile("");
+    }
+};
+} // namespace
+
+CLI::App* AddVerb(CLI::App& app, CliContext& ctx, const std::string& name, const std::string& description,
+                  std::function<int(CliContext&)> action)
+{
+    CLI::App* sub = app.add_subcommand(name, description);
+    sub->callback([&ctx, action = std::move(action)] { ctx.verb = action; });
+    return sub;
+}
+
+int RunGame(CliContext& ctx)
+{
+    engine::World world;
+    for (std::size_t i = 0; i < ctx.startupHooks.size(); ++i) {
+        try {
+            ctx.startupHooks[i](world);
+        } catch (const std::exception& e) {
+            Log::Errorf("start-up hook {} failed: {}; going on without it", i, e.what());
+        }
+    }
+    engine::RunOptions options;
+    options.maxFrames = ctx.frames;
+    options.realTime = ctx.realTime || !ctx.headless;
+    if (!ctx.headless) Log::Info("no window yet: running headless in real time (the window comes later)");
+    engine::HeadlessPlatform platform;
+    const engine::RunResult result = platform.Run(world, options);
+    Log::Infof("{} frames run{}", result.frames, result.quitRequested ? ", the game quit" : "");
+    return result.failed ? 1 : 0;
+}
+
+int RunLeapRidersWith(int argc, char** argv, std::vector<StartupHook> extraHooks)
+{
+    CliContext ctx;
+    CLI::App app{"Leap Riders: a one-finger 3D racing game. Press to aim, release to leap.", "leapriders"};
+    app.fallthrough();
+    app.require_subcommand(0, 1);
+    app.add_flag("--headless", ctx.headless, "No window: null rendering and audio, fixed 1/60 s frames");
+    app.add_flag("--realtime", ctx.realTime, "Pace frames by the wall clock even when headless");
+    app.add_option("--frames", ctx.frames, "Frames to run, then exit (default: until the game quits)")
+        ->check(CLI::NonNegativeNumber)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    uint64_t seed = 0;
+    CLI::Option* seedOption = app.add_option("--seed", seed, "Seed of the random source (default: from the clock)")
+                                  ->check(CLI::NonNegativeNumber)
+                                  ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_option("--data-dir", ctx.dataDir, "Player data folder (default: $XDG_DATA_HOME/leapriders)")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_option("--assets", ctx.assetsDir, "Content folder (default: the installed one, else the source tree's)")
+        ->check(CLI::ExistingDirectory)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_option("--log-file", ctx.logFile, "Also write the log to this file")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    for (CliCommandAdder add : kCommands) add(app, ctx);
+
+    char program[] = "leapriders";
+    char* fallbackArgv[] = {program, nullptr};
+    if (argc < 1 || !argv) {
+        argc = 1;
+        argv = fallbackArgv;
+    }
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e);
+    }
+    if (seedOption->count() > 0) ctx.seed = seed;
+
+    LogFileScope logScope{!ctx.logFile.empty()};
+    try {
+        ctx.startupHooks = GameStartupHooks();
+        for (auto& hook : extraHooks) ctx.startupHooks.push_back(std::move(hook));
+        ApplyCommonOptions(ctx);
+        return ctx.verb ? ctx.verb(ctx) : RunGame(ctx);
+    } catch (const std::exception& e) {
+        Log::Errorf("leapriders stopped: {}", e.what());
+        return 1;
+    }
+}
+
+int RunLeapRiders(int argc, char** argv) { return RunLeapRidersWith(argc, argv, {}); }
