@@ -1,0 +1,85 @@
+#pragma once
+// The world's input service. At the start of every frame (before anything else of the frame)
+// it polls its sources, applies the raw events in arrival order and computes this frame's
+// touch phases, mouse buttons and key states, which Input (input.h) then reads.
+//
+// A finger that goes down and up within one frame still shows: Began in this frame, Ended in
+// the next (the release waits one frame). The same holds for keys and mouse buttons.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/input/input_source.h"
+#include "engine/input/input_state.h"
+
+namespace engine
+{
+class ScriptedInput;
+
+class InputSystem : public WorldSystem
+{
+public:
+    static constexpr int kOrder = -1000; ///< before every other system
+    explicit InputSystem(World& world);
+    ~InputSystem() override;
+
+    /// The world's input system, created on first use.
+    static InputSystem& Of(World& world) { return world.System<InputSystem>(); }
+
+    int Order() const override { return kOrder; }
+    void BeginFrame() override;
+
+    // Sources.
+    template <class T, class... Args>
+    T& AddSource(Args&&... args)
+    {
+        auto s = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *s;
+        sources_.push_back(std::move(s));
+        return ref;
+    }
+    void RemoveSource(InputSource& source);
+    /// The scripted source of tests and tools, added on first use.
+    ScriptedInput& Scripted();
+    /// Queues one event for the next frame start (platform event pumps call this between frames).
+    void Push(const RawInputEvent& e) { pushed_.push_back(e); }
+    /// Focus lost: at the next frame start every touch is Canceled and every key and button released.
+    void CancelAll() { cancelAll_ = true; }
+
+    const InputState& State() const { return state_; }
+    void SetScreenSize(int width, int height);
+    /// The left mouse button also reports as a touch (default on, so one-finger code runs on desktop).
+    void SetMouseAsTouch(bool on) { mouseAsTouch_ = on; }
+    /// The UI answers Input::IsPointerOverUI; null removes it.
+    void SetPointerOverUIProvider(const PointerOverUIProvider* p) { state_.overUI = p; }
+
+private:
+    struct Slot // private data of the touch at the same index
+    {
+        int64_t rawId;
+        Vector2 framePrev; ///< position at the start of this frame
+        bool began;        ///< went down this frame
+    };
+    void Apply(const RawInputEvent& e);
+    void ApplyPointer(const RawInputEvent& e);
+    void ApplyMouseButton(const RawInputEvent& e);
+    void ApplyKey(const RawInputEvent& e);
+    bool MustWait(const RawInputEvent& e) const;
+    int FindSlot(int64_t rawId) const;
+    int FreeFingerId() const;
+    void CancelEverything();
+
+    InputState state_;
+    const InputState* previousActive_;
+    std::vector<Slot> slots_;
+    std::vector<std::unique_ptr<InputSource>> sources_;
+    std::vector<RawInputEvent> pushed_, queue_, waiting_;
+    // Per-frame bookkeeping of what may not happen twice in one frame.
+    std::vector<int64_t> endedThisFrame_, waitingPointers_;
+    std::bitset<KeyCodeCount> waitingKeys_;
+    bool waitingButtons_[kMouseButtonCount] = {};
+    bool mouseAsTouch_ = true;
+    bool cancelAll_ = false;
+};
+} // namespace engine
