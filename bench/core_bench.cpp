@@ -21,11 +21,10 @@ void BM_UpdateDispatch(benchmark::State& state)
     for (int i = 0; i < count; ++i) w.CreateObject("ticker").AddComponent<Ticker>();
     w.Step(1.f / 60); // Start them all outside the timing
     for (auto _ : state) w.Step(1.f / 60);
-    state.counters["ns_per_component"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * count,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    // kIsRate|kInvert reads in seconds per component; scale to nanoseconds.
-    state.counters["ns_per_component"] = state.counters["ns_per_component"].value * 1e9;
+    // Seconds per component per frame ("15n" reads 15 ns); a frame calls FixedUpdate (about 0.83
+    // times at 50 Hz), Update, LateUpdate and OnGUI on each.
+    state.counters["per_component"] = benchmark::Counter(
+        count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_UpdateDispatch)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
