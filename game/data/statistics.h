@@ -1,0 +1,19 @@
+#pragma once
+// Facts of the player's history that steer prompts, kept in the preference store.
+#include "game/util/singleton.h"
+
+class Statistics : public Singleton<Statistics>
+{
+public:
+    static constexpr const char* RATING_REQUEST_SHOWN = "RatingRequestShown";
+
+    Statistics();
+    const char* TypeName() const override { return "Statistics"; }
+
+    /// Whether the automatic rating request was ever shown.
+    bool RatingRequestShown() const { return ratingRequestShown; }
+    void SetRatingRequestShown(bool shown);
+
+private:
+    bool ratingRequestShown = false;
+};
