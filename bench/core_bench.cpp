@@ -23,8 +23,8 @@ void BM_UpdateDispatch(benchmark::State& state)
     for (auto _ : state) w.Step(1.f / 60);
     // Seconds per component per frame ("15n" reads 15 ns); a frame calls FixedUpdate (about 0.83
     // times at 50 Hz), Update, LateUpdate and OnGUI on each.
-    state.counters["per_component"] = benchmark::Counter(
-        count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_component"] =
+        benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_UpdateDispatch)->Arg(10000)->Unit(benchmark::kMicrosecond);
 

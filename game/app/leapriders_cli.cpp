@@ -19,15 +19,11 @@ namespace Log = engine::Log;
 
 namespace
 {
-// The verbs of the binary, each defined in its own file: one line per verb.
-const std::vector<CliCommandAdder> kCommands = {
-};
+// The verbs of the binary, each defined in its own file: one line per verb (`AddCheckLevelsCommand,`).
+const std::vector<CliCommandAdder> kCommands = {};
 
 // The game's start-up content, put into the world before its first frame: one line per hook.
-std::vector<StartupHook> GameStartupHooks()
-{
-    return {};
-}
+std::vector<StartupHook> GameStartupHooks() { return {}; }
 
 uint64_t ClockSeed()
 {

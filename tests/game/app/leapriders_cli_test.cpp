@@ -1,7 +1,6 @@
 // The command line: exit codes, common options, default folders, start-up hooks and verbs.
-#include <gtest/gtest.h>
-
 #include <CLI/CLI.hpp>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -63,9 +62,8 @@ protected:
     void SetUp() override
     {
         ResetAllSingletonsForTests();
-        dir_ = fs::temp_directory_path() /
-               ("lr-cli-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() / ("lr-cli-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -198,8 +196,7 @@ TEST(LaunchPaths, DefaultDataDir)
         {"", "/home/p", "/home/p/.local/share/leapriders"},
         {"relative/data", "/home/p", "/home/p/.local/share/leapriders"}, // relative XDG values are ignored
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(DefaultDataDir(c.xdg, c.home), c.expected) << (c.xdg ? c.xdg : "(unset)");
+    for (const Case& c : cases) EXPECT_EQ(DefaultDataDir(c.xdg, c.home), c.expected) << (c.xdg ? c.xdg : "(unset)");
 }
 
 TEST_F(LeapRidersCli, DefaultAssetsPreferTheInstalledFolder)
@@ -258,9 +255,8 @@ TEST(CliVerbs, AVerbRunsInsteadOfTheGameWithItsOwnOptions)
     app.fallthrough();
     app.add_flag("--headless", ctx.headless);
     int level = 0;
-    CLI::App* verb = AddVerb(app, ctx, "check-levels", "Checks the level file", [&](CliContext& c) {
-        return c.headless && level == 3 ? 7 : 1;
-    });
+    CLI::App* verb = AddVerb(app, ctx, "check-levels", "Checks the level file",
+                             [&](CliContext& c) { return c.headless && level == 3 ? 7 : 1; });
     verb->add_option("--level", level);
     app.parse(std::vector<std::string>{"--headless", "3", "--level", "check-levels"}); // reversed argv
     ASSERT_TRUE(ctx.verb);
