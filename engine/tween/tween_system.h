@@ -1,0 +1,187 @@
+#pragma once
+// The world's tween runner: a pool of tween records stepped once a frame after the routines
+// (AfterUpdate), in creation order. Game code uses the Tweens facade and the handles; this is
+// their back end. Records are pooled in fixed chunks, so stepping allocates nothing and
+// a record never moves while a callback of it runs.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <variant>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/world.h"
+#include "engine/tween/tween_handle.h"
+
+namespace engine
+{
+namespace detail
+{
+enum class TweenKind : uint8_t
+{
+    Interval, ///< no value: delayed calls
+    Float,
+    Vector2,
+    Vector3,
+    Color,
+    Alpha,   ///< the alpha channel of a colour getter/setter
+    Virtual, ///< from/to fixed, each step handed to a callback
+    Position,
+    LocalPosition,
+    Scale,
+    Rotation,
+    LocalRotation,
+    Sequence,
+};
+
+template <class T>
+struct Access
+{
+    std::function<T()> get;
+    std::function<void(T)> set;
+};
+
+constexpr uint32_t NoTween = 0xffffffffu;
+
+struct SequenceItem
+{
+    float at = 0, span = 0, end = 0; ///< seconds on the sequence's timeline
+    uint32_t child = NoTween;        ///< record index, or NoTween for a callback
+    std::function<void()> callback;
+};
+
+struct TweenRecord
+{
+    enum class State : uint8_t
+    {
+        Free,
+        Live,
+        Dead, ///< killed; released at the end of the next step
+    };
+    // Stepped every frame.
+    uint32_t serial = 0;
+    State state = State::Free;
+    TweenKind kind = TweenKind::Interval;
+    Ease ease = Ease::OutQuad;
+    LoopType loopType = LoopType::Restart;
+    bool playing = true, started = false, complete = false, unscaled = false;
+    bool nested = false; ///< driven by a sequence
+    bool inert = false;  ///< in a sequence, its object died: skipped from then on
+    uint8_t axes = 7;    ///< transform tweens: bit per axis written
+    float delay = 0, delayElapsed = 0, duration = 0, pos = 0;
+    int loops = 1, loopsDone = 0;
+    float overshoot = DefaultOvershoot, period = 0;
+    Vector4 from{0}, to{0}, change{0};
+    HandleTable::Handle subject; ///< the scene object a transform tween moves
+    HandleTable::Handle guard;   ///< stops the tween once gone
+    bool guardIsComponent = false;
+    RotateMode rotateMode = RotateMode::Fast;
+    Quaternion fromRotation{1, 0, 0, 0};
+    Vector3 rotationAxis{0, 0, 1};
+    float rotationAngle = 0; ///< radians, Fast mode
+    uint32_t version = 0;    ///< bumped by controls, so a step in progress notices them
+    uint32_t callbackVersion = 0;
+    // Settings and callbacks.
+    bool relative = false, autoKill = true, hasId = false;
+    int id = 0;
+    const void* targetKey = nullptr;
+    std::variant<std::monostate, Access<float>, Access<Vector2>, Access<Vector3>, Access<Color>,
+                 std::function<void(float)>>
+        access;
+    std::function<void()> onStart, onUpdate, onStepComplete, onComplete, onKill;
+    std::vector<SequenceItem> items; ///< sequences, ordered by start
+    float lastJoinAt = 0;            ///< sequences: where Join puts the next tween
+    float seqTime = -1;              ///< sequences: last applied timeline second (-1: before start)
+};
+} // namespace detail
+
+class TweenSystem final : public WorldSystem
+{
+public:
+    /// After the routines (so a tween started by a routine moves in the same frame).
+    static constexpr int kOrder = -10;
+
+    explicit TweenSystem(World& world);
+    ~TweenSystem() override;
+    int Order() const override { return kOrder; }
+    void AfterUpdate() override;
+
+    /// The current world's system (made on first use); null with no world.
+    static TweenSystem* Get();
+    /// The current world's system if it exists.
+    static TweenSystem* Find();
+
+    /// Advances every running tween by these seconds (scaled ones by dt, unscaled ones by unscaledDt).
+    void Step(float dt, float unscaledDt);
+
+    // Back end of the facade and the handles.
+    detail::TweenId Create(detail::TweenKind kind);
+    /// The live record of this id, or null.
+    detail::TweenRecord* Resolve(detail::TweenId id);
+    void Kill(detail::TweenRecord& r, bool complete);
+    void Complete(detail::TweenRecord& r);
+    void Restart(detail::TweenRecord& r, bool includeDelay, bool play);
+    /// Adds a tween to a sequence at this second; false when it cannot go there.
+    bool Nest(detail::TweenRecord& seq, detail::TweenId child, float at);
+    void AddSequenceCallback(detail::TweenRecord& seq, float at, std::function<void()> fn);
+    void AddSequenceInterval(detail::TweenRecord& seq, float seconds, bool atStart);
+    /// Pushes every item later by seconds.
+    void ShiftSequence(detail::TweenRecord& seq, float seconds);
+
+    /// Which running tweens a kill or count takes.
+    struct Match
+    {
+        enum class By : uint8_t
+        {
+            All,
+            Target,
+            Id,
+        } by = By::All;
+        const void* target = nullptr;
+        int id = 0;
+    };
+    /// Kills the running tweens that match; returns how many.
+    int KillMatching(Match match, bool complete);
+    int CountMatching(Match match) const;
+    /// Running (not nested) tweens.
+    int ActiveCount() const;
+    /// Records in use (running, nested and killed but not yet released).
+    std::size_t RecordsInUse() const { return count_ - free_.size(); }
+    /// Makes room for this many records without allocating later.
+    void Reserve(std::size_t records);
+
+private:
+    using Record = detail::TweenRecord;
+    static constexpr uint32_t kChunkBits = 8;
+    static constexpr uint32_t kChunkSize = 1u << kChunkBits;
+
+    Record& At(uint32_t index) const { return chunks_[index >> kChunkBits][index & (kChunkSize - 1)]; }
+    bool GuardOk(const Record& r) const;
+    /// Live, not changed by a control since version v, and its objects alive; drops it if not.
+    bool Still(Record& r, uint32_t v);
+    void Drop(Record& r);
+    void Call(Record& r, std::function<void()>& fn);
+    void Startup(Record& r);
+    void Advance(Record& r, float dt);
+    /// Puts the tween at (loop, position in loop); callbacks fire when cb. forceEnd completes it.
+    void MoveTo(Record& r, int loop, float pos, bool cb, bool forceEnd);
+    bool ApplyValue(Record& r);
+    void DriveSequence(Record& s, float t, bool cb);
+    /// Puts a sequence's child at this second of its own span (end: exactly at its end).
+    void MoveChild(Record& c, float localTime, bool cb, bool forward, bool end);
+    void RewindChildren(Record& s);
+    float SequenceTimeAt(const Record& s, int loop, float pos) const;
+    void KillRecord(Record& r, bool callOnKill);
+    void Release(uint32_t index);
+    void Compact();
+    static float LocalTime(const Record& r);
+    static int LastLoop(const Record& r);
+
+    std::vector<std::unique_ptr<Record[]>> chunks_;
+    uint32_t count_ = 0;          ///< records ever made (the pool's high-water mark)
+    std::vector<uint32_t> free_;  ///< released records
+    std::vector<uint32_t> active_; ///< running top-level records, creation order
+    int callbackDepth_ = 0;
+    bool needsCompact_ = false;
+};
+} // namespace engine
