@@ -38,6 +38,7 @@ public:
     {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *c;
+        c->SetHooks(Component::HooksOf<T>());
         AttachComponent(std::move(c));
         return ref;
     }

@@ -75,6 +75,11 @@ void World::RegisterComponent(Component& c)
 {
     c.listIndex_ = static_cast<uint32_t>(components_.size());
     components_.push_back(&c);
+    for (int h = 0; h < 4; ++h)
+        if (c.hooks_ & (1 << h)) {
+            c.hookIndex_[h] = static_cast<uint32_t>(hookLists_[h].size());
+            hookLists_[h].push_back(&c);
+        }
     ++liveComponents_;
     if (batchDepth_ > 0)
         batch_.push_back(&c);
@@ -207,7 +212,7 @@ void World::DestroyNow(SceneObject& root)
         SceneObject* o = it->Get();
         if (!o) continue;
         for (auto& c : o->components_) {
-            components_[c->listIndex_] = nullptr;
+            Unlist(*c);
             auto q = std::find(startQueue_.begin(), startQueue_.end(), c.get());
             if (q != startQueue_.end()) *q = nullptr;
             --liveComponents_;
@@ -230,12 +235,19 @@ void World::DestroyComponentNow(Component& c)
     Deactivate(c);
     if (c.awoken_) c.OnDestroy();
     ForSystems([&](WorldSystem& s) { s.ComponentDestroyed(c); });
-    components_[c.listIndex_] = nullptr;
+    Unlist(c);
     startQueue_.erase(std::remove(startQueue_.begin(), startQueue_.end(), &c), startQueue_.end());
     --liveComponents_;
     auto& list = o->components_;
     list.erase(std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; }));
     needsCompact_ = true;
+}
+
+void World::Unlist(Component& c)
+{
+    components_[c.listIndex_] = nullptr;
+    for (int h = 0; h < 4; ++h)
+        if (c.hooks_ & (1 << h)) hookLists_[h][c.hookIndex_[h]] = nullptr;
 }
 
 void World::ProcessDestroys()
@@ -281,6 +293,31 @@ void World::Compact()
             components_[n++] = components_[i];
         }
     components_.resize(n);
+    for (int h = 0; h < 4; ++h) {
+        auto& list = hookLists_[h];
+        n = 0;
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (list[i]) {
+                list[i]->hookIndex_[h] = static_cast<uint32_t>(n);
+                list[n++] = list[i];
+            }
+        list.resize(n);
+    }
+}
+
+template <int H>
+void World::RunHook()
+{
+    auto& list = hookLists_[H];
+    // Index loop: hooks may add components (the list grows) or destroy some (entries go null).
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (!c || !c->started_ || !c->enabled_ || !c->object_->activeInHierarchy_) continue;
+        if constexpr (H == 0) c->FixedUpdate();
+        else if constexpr (H == 1) c->Update();
+        else if constexpr (H == 2) c->LateUpdate();
+        else c->OnGUI();
+    }
 }
 
 void World::DontDestroyOnLoad(SceneObject& obj)
@@ -452,10 +489,7 @@ void World::Step(float realDelta)
     while (fixedAccumulator_ >= fixedDt && steps < maxFixedSteps_) {
         Time::SetInFixedStep(true);
         Time::SetDeltaOverride(fixedDt);
-        for (std::size_t i = 0; i < components_.size(); ++i) {
-            Component* c = components_[i];
-            if (c && c->started_ && c->enabled_ && c->object_->activeInHierarchy_) c->FixedUpdate();
-        }
+        RunHook<0>();
         ForSystems([&](WorldSystem& s) { s.FixedStep(fixedDt); });
         Time::SetInFixedStep(false);
         fixedAccumulator_ -= fixedDt;
@@ -464,20 +498,11 @@ void World::Step(float realDelta)
     if (steps == maxFixedSteps_ && fixedAccumulator_ >= fixedDt) fixedAccumulator_ = 0; // drop what cannot be caught up
     Time::SetDeltaOverride(frameDelta);
 
-    for (std::size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && c->enabled_ && c->object_->activeInHierarchy_) c->Update();
-    }
+    RunHook<1>();
     ForSystems([](WorldSystem& s) { s.AfterUpdate(); });
-    for (std::size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && c->enabled_ && c->object_->activeInHierarchy_) c->LateUpdate();
-    }
+    RunHook<2>();
     ForSystems([](WorldSystem& s) { s.Render(); });
-    for (std::size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && c->enabled_ && c->object_->activeInHierarchy_) c->OnGUI();
-    }
+    RunHook<3>();
     ForSystems([](WorldSystem& s) { s.EndOfFrame(); });
     ProcessDestroys();
     Compact();

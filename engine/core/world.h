@@ -151,6 +151,9 @@ private:
     void DestroyNow(SceneObject& obj);
     void DestroyComponentNow(Component& c);
     void Compact();
+    void Unlist(Component& c);
+    template <int H>
+    void RunHook();
     void CollectSubtree(SceneObject& obj, std::vector<SceneObject*>& out);
     template <class F>
     void ForSystems(F&& f)
@@ -160,7 +163,8 @@ private:
 
     World* previous_;
     std::vector<std::unique_ptr<SceneObject>> objects_; // creation order; null once gone
-    std::vector<Component*> components_;                // update order; null once gone
+    std::vector<Component*> components_;                // creation order; null once gone
+    std::vector<Component*> hookLists_[4];              // per hook (fixed, update, late, gui); null once gone
     std::vector<Component*> startQueue_;
     std::vector<Component*> batch_;
     std::vector<Ref<SceneObject>> destroyQueue_;

@@ -336,3 +336,42 @@ TEST(FixedSteps, FiftyHertzWithCap)
     w.Step(0.3f); // a long frame: capped
     EXPECT_LE(c.n, w.MaxFixedStepsPerFrame());
 }
+
+TEST(Hooks, OverridesThroughAnIntermediateBaseAreCalled)
+{
+    struct Base : Component
+    {
+        int updates = 0;
+        void Update() override { ++updates; }
+    };
+    struct Derived : Base
+    {
+    };
+    World w;
+    auto& d = w.CreateObject("d").AddComponent<Derived>();
+    EXPECT_EQ(Component::HooksOf<Derived>() & HookUpdate, HookUpdate);
+    EXPECT_EQ(Component::HooksOf<Derived>() & HookLateUpdate, 0);
+    w.Step(1.f / 60);
+    w.Step(1.f / 60);
+    EXPECT_EQ(d.updates, 2);
+}
+
+namespace
+{
+class Hidden : public Component
+{
+public:
+    int updates = 0;
+
+protected:
+    void Update() override { ++updates; }
+};
+} // namespace
+
+TEST(Hooks, ProtectedOverridesAreCalled)
+{
+    World w;
+    auto& h = w.CreateObject("h").AddComponent<Hidden>();
+    w.Step(1.f / 60);
+    EXPECT_EQ(h.updates, 1);
+}
