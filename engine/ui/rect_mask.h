@@ -1,0 +1,14 @@
+#pragma once
+// Clips its branch to its rect: parts outside are not drawn and cannot be hit (a scroll
+// view's viewport).
+#include "engine/ui/ui_behaviour.h"
+
+namespace engine
+{
+class RectMask : public UiBehaviour
+{
+public:
+    RectMask() : UiBehaviour(UiPart::Mask) {}
+    const char* TypeName() const override { return "RectMask"; }
+};
+} // namespace engine
