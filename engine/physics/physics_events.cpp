@@ -1,0 +1,243 @@
+// Contacts after a step: which collider pairs touch, what changed since the step before, and
+// the callbacks on both objects. Events are collected first and delivered through handles,
+// so a callback may destroy or deactivate anything.
+#include <algorithm>
+
+#include "engine/core/scene_object.h"
+#include "engine/physics/physics_internal.h"
+
+namespace engine
+{
+using namespace physics_detail;
+
+namespace
+{
+Collider* ColliderOf(const ObjectTag& tag, int childIndex)
+{
+    if (tag.collider) return tag.collider;
+    if (!tag.body) return nullptr;
+    const auto& solids = Access::Of(*tag.body).solids;
+    return childIndex >= 0 && childIndex < static_cast<int>(solids.size()) ? solids[childIndex] : nullptr;
+}
+
+Vector3 VelocityOf(Collider& c)
+{
+    Rigidbody* owner = Access::Of(c).owner;
+    return owner ? FromBt(Access::Of(*owner).velocityBeforeStep) : Vector3(0.f);
+}
+
+/// The object or one of its parents is going away at the end of the frame.
+bool Dying(const SceneObject& obj)
+{
+    for (const Transform* t = &obj.transform(); t; t = t->Parent())
+        if (t->Object().IsDestroying()) return true;
+    return false;
+}
+
+bool Gone(const Collider* c) { return !c || c->IsDestroying() || Dying(c->gameObject()); }
+
+/// Calls f on each active, enabled component of obj; copes with components coming and going.
+template <class F>
+void ForEachComponent(SceneObject& obj, F&& f)
+{
+    constexpr std::size_t kInline = 16;
+    Ref<Component> inlineRefs[kInline];
+    std::vector<Ref<Component>> heapRefs;
+    const auto& comps = obj.Components();
+    const std::size_t n = comps.size();
+    Ref<Component>* refs = inlineRefs;
+    if (n > kInline) {
+        heapRefs.resize(n);
+        refs = heapRefs.data();
+    }
+    for (std::size_t i = 0; i < n; ++i) refs[i] = Ref<Component>(comps[i].get());
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = refs[i].Get();
+        if (!c || c->IsDestroying() || !c->IsActiveAndEnabled() || Dying(c->gameObject())) continue;
+        if (!f(*c)) return;
+    }
+}
+
+Collision MakeCollision(const ContactPair& p, bool fromA, Collider& self, Collider& other)
+{
+    Collision col;
+    col.collider = &other;
+    col.thisCollider = &self;
+    col.gameObject = &other.gameObject();
+    col.rigidbody = Access::Of(other).owner;
+    col.relativeVelocity = fromA ? p.velB - p.velA : p.velA - p.velB;
+    col.contactCount = p.count;
+    for (int i = 0; i < p.count; ++i) {
+        col.contacts[i] = p.contacts[i];
+        if (!fromA) col.contacts[i].normal = -col.contacts[i].normal;
+    }
+    return col;
+}
+} // namespace
+
+void PhysicsSystem::Impl::CollectContacts()
+{
+    nextPairs.clear();
+    const int manifolds = dispatcher->getNumManifolds();
+    for (int m = 0; m < manifolds; ++m) {
+        const btPersistentManifold* man = dispatcher->getManifoldByIndexInternal(m);
+        const int points = man->getNumContacts();
+        if (points == 0) continue;
+        const ObjectTag* t0 = TagOf(man->getBody0());
+        const ObjectTag* t1 = TagOf(man->getBody1());
+        if (!t0 || !t1) continue;
+        const bool trigger = t0->trigger || t1->trigger;
+        const float reach = trigger ? 0.f : kContactOffset;
+        const std::size_t first = nextPairs.size(); // pairs of this manifold start here
+        for (int p = 0; p < points; ++p) {
+            const btManifoldPoint& pt = man->getContactPoint(p);
+            if (pt.getDistance() > reach) continue;
+            Collider* c0 = ColliderOf(*t0, pt.m_index0);
+            Collider* c1 = ColliderOf(*t1, pt.m_index1);
+            if (!c0 || !c1 || c0 == c1) continue;
+            const bool zeroIsA = c0->InstanceId() < c1->InstanceId();
+            Collider* a = zeroIsA ? c0 : c1;
+            Collider* b = zeroIsA ? c1 : c0;
+            ContactPair* pair = nullptr;
+            for (std::size_t i = first; i < nextPairs.size(); ++i)
+                if (nextPairs[i].a == a && nextPairs[i].b == b) {
+                    pair = &nextPairs[i];
+                    break;
+                }
+            if (!pair) {
+                ContactPair& np = nextPairs.emplace_back();
+                np.idA = a->InstanceId();
+                np.idB = b->InstanceId();
+                np.a = a;
+                np.b = b;
+                np.trigger = trigger;
+                np.count = 0;
+                if (!trigger) {
+                    np.velA = VelocityOf(*a);
+                    np.velB = VelocityOf(*b);
+                }
+                pair = &np;
+            }
+            if (!trigger && pair->count < static_cast<int>(pair->contacts.size())) {
+                // Bullet's normal points from body 1 to body 0; ours from b to a.
+                const Vector3 n = FromBt(pt.m_normalWorldOnB);
+                ContactPoint& cp = pair->contacts[static_cast<std::size_t>(pair->count++)];
+                cp.point = 0.5f * (FromBt(pt.getPositionWorldOnA()) + FromBt(pt.getPositionWorldOnB()));
+                cp.normal = zeroIsA ? n : -n;
+                cp.separation = pt.getDistance();
+            }
+        }
+    }
+    std::sort(nextPairs.begin(), nextPairs.end());
+    // One collider pair may come from several manifolds: keep one record.
+    std::size_t w = 0;
+    for (std::size_t r = 0; r < nextPairs.size(); ++r) {
+        if (w > 0 && nextPairs[w - 1].SameKey(nextPairs[r])) {
+            ContactPair& keep = nextPairs[w - 1];
+            for (int i = 0; i < nextPairs[r].count && keep.count < static_cast<int>(keep.contacts.size()); ++i)
+                keep.contacts[static_cast<std::size_t>(keep.count++)] = nextPairs[r].contacts[static_cast<std::size_t>(i)];
+            continue;
+        }
+        if (w != r) nextPairs[w] = nextPairs[r];
+        ++w;
+    }
+    nextPairs.resize(w);
+
+    events.clear();
+    std::size_t i = 0, j = 0;
+    while (i < pairs.size() || j < nextPairs.size()) {
+        if (j == nextPairs.size() || (i < pairs.size() && pairs[i] < nextPairs[j])) {
+            if (pairs[i].trigger) events.push_back({EventKind::TriggerExit, pairs[i].a, pairs[i].b, pairs[i]});
+            ++i;
+        } else if (i == pairs.size() || nextPairs[j] < pairs[i]) {
+            const ContactPair& p = nextPairs[j];
+            events.push_back({p.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, p.a, p.b, p});
+            ++j;
+        } else {
+            ++i;
+            ++j;
+        }
+    }
+    pairs.swap(nextPairs);
+}
+
+void PhysicsSystem::Impl::DispatchEvents()
+{
+    // Exits first, then enters, each in pair order.
+    for (int pass = 0; pass < 2; ++pass)
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            const bool exit = events[i].kind == EventKind::TriggerExit;
+            if (exit == (pass == 0)) Deliver(events[i]);
+        }
+    events.clear();
+}
+
+void PhysicsSystem::Impl::ExitPairsOf(Collider& c)
+{
+    ContactEvent inlineExits[8];
+    std::vector<ContactEvent> moreExits;
+    std::size_t count = 0;
+    std::size_t w = 0;
+    for (std::size_t r = 0; r < pairs.size(); ++r) {
+        const ContactPair& p = pairs[r];
+        if (p.a != &c && p.b != &c) {
+            if (w != r) pairs[w] = p;
+            ++w;
+            continue;
+        }
+        if (!p.trigger || shuttingDown) continue;
+        ContactEvent e{EventKind::TriggerExit, p.a, p.b, p};
+        if (count < 8)
+            inlineExits[count] = e;
+        else
+            moreExits.push_back(e);
+        ++count;
+    }
+    pairs.resize(w);
+    for (std::size_t i = 0; i < count; ++i) Deliver(i < 8 ? inlineExits[i] : moreExits[i - 8]);
+}
+
+void PhysicsSystem::Impl::Deliver(const ContactEvent& e)
+{
+    Collider* a = e.a.Get();
+    Collider* b = e.b.Get();
+    if (!a || !b) return;
+    if (e.kind != EventKind::TriggerExit) {
+        // An earlier callback may have ended the contact, or doomed one side.
+        auto it = std::lower_bound(pairs.begin(), pairs.end(), e.pair);
+        if (it == pairs.end() || !it->SameKey(e.pair)) return;
+        if (Gone(a) || Gone(b)) {
+            pairs.erase(it); // no enter, so no exit either
+            return;
+        }
+    }
+    const ContactPair pair = e.pair;
+    auto side = [&](const Ref<Collider>& selfRef, const Ref<Collider>& otherRef, bool fromA) {
+        Collider* self = selfRef.Get();
+        Collider* otherNow = otherRef.Get();
+        if (!self || !otherNow || Gone(self)) return;
+        Collision col;
+        if (e.kind == EventKind::CollisionEnter) col = MakeCollision(pair, fromA, *self, *otherNow);
+        SceneObject* targets[2] = {&self->gameObject(), nullptr};
+        if (Rigidbody* owner = Access::Of(*self).owner; owner && &owner->gameObject() != targets[0])
+            targets[1] = &owner->gameObject();
+        Ref<SceneObject> targetRefs[2] = {targets[0], targets[1]};
+        for (auto& tr : targetRefs) {
+            SceneObject* obj = tr.Get();
+            if (!obj) continue;
+            ForEachComponent(*obj, [&](Component& comp) {
+                Collider* other = otherRef.Get();
+                if (!other || !selfRef.Get()) return false;
+                switch (e.kind) {
+                case EventKind::TriggerEnter: comp.OnTriggerEnter(*other); break;
+                case EventKind::TriggerExit: comp.OnTriggerExit(*other); break;
+                case EventKind::CollisionEnter: comp.OnCollisionEnter(col); break;
+                }
+                return true;
+            });
+        }
+    };
+    side(e.a, e.b, true);
+    side(e.b, e.a, false);
+}
+} // namespace engine
