@@ -312,7 +312,11 @@ public:
         static_assert(std::is_base_of_v<Component, C>, "only components are registered here");
         ComponentType::CreateFn create = nullptr;
         if constexpr (!std::is_abstract_v<C> && std::is_default_constructible_v<C>)
-            create = [] { return std::unique_ptr<Component>(new C()); };
+            create = [] {
+                std::unique_ptr<Component> c(new C());
+                c->SetHooks(Component::HooksOf<C>()); // the world calls only the hooks C overrides
+                return c;
+            };
         ComponentType::IsFn is = [](const Object* o) { return dynamic_cast<const C*>(o) != nullptr; };
         return ComponentBuilder<C>(AddType(std::move(name), typeid(C), create, is));
     }

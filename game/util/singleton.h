@@ -54,7 +54,9 @@ public:
         }
         std::lock_guard lock(m_Lock);
         RegisterReset();
-        if (!m_Instance.Alive()) {
+        // An instance whose destruction is pending still counts until it is gone; its
+        // OnDestroy then shuts this T down (no second instance is made meanwhile).
+        if (!m_Instance) {
             engine::World* w = engine::World::Current();
             if (!w) return nullptr;
             m_Instance = w->FindObjectOfType<T>();
@@ -68,14 +70,22 @@ public:
     }
     static bool IsShuttingDown() { return m_ShuttingDown; }
 
-    void OnApplicationQuit() override { m_ShuttingDown = true; }
+    /// Derived classes that override this must call it.
+    void OnApplicationQuit() override
+    {
+        RegisterReset();
+        m_ShuttingDown = true;
+    }
     /// Derived classes that override this must call it.
     void OnDestroy() override
     {
+        RegisterReset();
         if (m_Instance.Get() == static_cast<T*>(this)) m_ShuttingDown = true;
     }
 
 private:
+    // Every T that can shut down is known to ResetAllSingletonsForTests, also one that was
+    // placed in a scene and never asked for.
     static void RegisterReset()
     {
         static bool registered = false;
