@@ -10,6 +10,7 @@
 // Registration is explicit: each subsystem offers RegisterXxxComponents(ComponentRegistry&)
 // and the app calls them at start (nothing relies on static initialisers, so static
 // libraries lose nothing). Registering the same class under the same name again is a no-op.
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -181,6 +182,22 @@ private:
     V Owner::*m_;
 };
 
+// A codec of one's own may throw (std::stof and the like): that is a bad value, not a failed load.
+template <class V>
+bool CallCustomRead(const CustomCodec<V>& codec, const nlohmann::json& j, V& v, ReadContext& ctx,
+                    const std::string& fallback)
+{
+    std::string error;
+    bool ok = false;
+    try {
+        ok = codec.read && codec.read(j, v, error);
+    } catch (const std::exception& e) {
+        error = fallback + ": " + e.what();
+    }
+    if (!ok) ctx.Error(error.empty() ? fallback : error);
+    return ok;
+}
+
 template <class C, class Owner, class V>
 class CustomField final : public FieldInfo
 {
@@ -194,12 +211,8 @@ public:
     bool HasRefs() const override { return false; }
     bool Read(const nlohmann::json& j, void* owner, ReadContext& ctx) const override
     {
-        std::string error;
         V v{};
-        if (!codec_.read || !codec_.read(j, v, error)) {
-            ctx.Error(error.empty() ? "bad value" : error);
-            return false;
-        }
+        if (!CallCustomRead(codec_, j, v, ctx, "bad value")) return false;
         At(owner) = std::move(v);
         return true;
     }
@@ -226,12 +239,8 @@ public:
     bool HasRefs() const override { return false; }
     bool Read(const nlohmann::json& j, void* value, ReadContext& ctx) const override
     {
-        std::string error;
         V v{};
-        if (!codec_.read || !codec_.read(j, v, error)) {
-            ctx.Error(error.empty() ? "bad " + name_ : error);
-            return false;
-        }
+        if (!CallCustomRead(codec_, j, v, ctx, "bad " + name_)) return false;
         *static_cast<V*>(value) = std::move(v);
         return true;
     }

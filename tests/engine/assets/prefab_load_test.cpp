@@ -256,3 +256,20 @@ TEST_F(PrefabLoad, ReferencePathFaultsAreLoadErrors)
             << p->Errors()[0];
     }
 }
+
+TEST_F(PrefabLoad, ACodecThatThrowsIsABadValueAndTheRestLoads)
+{
+    const nlohmann::json doc = {
+        {"name", "Root"},
+        {"components", {{{"type", "AllFields"}, {"curve", "1,x"}, {"s", "kept"}}}},
+    };
+    auto p = Prefab::Parse(doc, "Inline.json");
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->Errors().size(), 1u);
+    EXPECT_NE(p->Errors()[0].find("Inline.json: /components/0/curve: bad Curve"), std::string::npos) << p->Errors()[0];
+    World w;
+    auto* a = Instantiate(*p).GetComponent<AllFields>();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->s, "kept");
+    EXPECT_TRUE(a->curve.xs.empty());
+}
