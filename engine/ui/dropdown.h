@@ -51,7 +51,7 @@ public:
     /// Root object of the open list, or null.
     SceneObject* ListObject() const { return list_.Get(); }
 
-    void Start() override { RefreshShownValue(); }
+    void Start() override { Set(value_, false); } // content may hold an index out of range
     void OnDisable() override;
     void OnDestroy() override;
     void OnPointerClick(PointerEvent& e) override;
