@@ -140,22 +140,57 @@ Self& TweenControl<Self>::SetId(int id)
     return self();
 }
 
-#define LR_TWEEN_CALLBACK_SETTER(Name, member)                                                                         \
-    template <class Self>                                                                                              \
-    Self& TweenControl<Self>::Name(Callback fn)                                                                        \
-    {                                                                                                                  \
-        if (auto l = Lookup(id_)) {                                                                                    \
-            l.record->member = std::move(fn);                                                                          \
-            ++l.record->callbackVersion;                                                                               \
-        }                                                                                                              \
-        return self();                                                                                                 \
+namespace
+{
+void SetCallback(detail::TweenId id, std::function<void()> detail::TweenRecord::*slot, uint8_t bit,
+                 std::function<void()> fn)
+{
+    if (auto l = Lookup(id)) {
+        detail::TweenRecord& r = *l.record;
+        if (fn)
+            r.callbacks |= bit;
+        else
+            r.callbacks &= static_cast<uint8_t>(~bit);
+        r.*slot = std::move(fn);
+        ++r.callbackVersion;
     }
-LR_TWEEN_CALLBACK_SETTER(OnStart, onStart)
-LR_TWEEN_CALLBACK_SETTER(OnUpdate, onUpdate)
-LR_TWEEN_CALLBACK_SETTER(OnStepComplete, onStepComplete)
-LR_TWEEN_CALLBACK_SETTER(OnComplete, onComplete)
-LR_TWEEN_CALLBACK_SETTER(OnKill, onKill)
-#undef LR_TWEEN_CALLBACK_SETTER
+}
+} // namespace
+
+template <class Self>
+Self& TweenControl<Self>::OnStart(Callback fn)
+{
+    SetCallback(id_, &detail::TweenRecord::onStart, detail::OnStartBit, std::move(fn));
+    return self();
+}
+
+template <class Self>
+Self& TweenControl<Self>::OnUpdate(Callback fn)
+{
+    SetCallback(id_, &detail::TweenRecord::onUpdate, detail::OnUpdateBit, std::move(fn));
+    return self();
+}
+
+template <class Self>
+Self& TweenControl<Self>::OnStepComplete(Callback fn)
+{
+    SetCallback(id_, &detail::TweenRecord::onStepComplete, detail::OnStepCompleteBit, std::move(fn));
+    return self();
+}
+
+template <class Self>
+Self& TweenControl<Self>::OnComplete(Callback fn)
+{
+    SetCallback(id_, &detail::TweenRecord::onComplete, detail::OnCompleteBit, std::move(fn));
+    return self();
+}
+
+template <class Self>
+Self& TweenControl<Self>::OnKill(Callback fn)
+{
+    SetCallback(id_, &detail::TweenRecord::onKill, detail::OnKillBit, std::move(fn));
+    return self();
+}
 
 template <class Self>
 void TweenControl<Self>::Kill(bool complete)

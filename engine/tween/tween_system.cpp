@@ -186,9 +186,9 @@ void TweenSystem::Drop(Record& r)
     needsCompact_ = true;
 }
 
-void TweenSystem::Call(Record& r, std::function<void()>& slot)
+void TweenSystem::Call(Record& r, std::function<void()>& slot, uint8_t bit)
 {
-    if (!slot || !GuardOk(r)) return;
+    if ((bit && !(r.callbacks & bit)) || !slot || !GuardOk(r)) return;
     // Run a moved-out copy: the callback may replace or clear its own slot.
     std::function<void()> fn = std::move(slot);
     slot = nullptr;
@@ -283,7 +283,7 @@ void TweenSystem::Startup(Record& r)
     }
     case TweenKind::Sequence: r.seqTime = -1; break;
     }
-    Call(r, r.onStart);
+    Call(r, r.onStart, detail::OnStartBit);
 }
 
 bool TweenSystem::ApplyValue(Record& r)
@@ -443,7 +443,7 @@ void TweenSystem::MoveTo(Record& r, int loop, float pos, bool cb, bool forceEnd)
             ++r.loopsDone;
             r.pos = 0;
             if (cb) {
-                Call(r, r.onStepComplete);
+                Call(r, r.onStepComplete, detail::OnStepCompleteBit);
                 if (!Still(r, v)) return;
             }
             if (r.loopType == LoopType::Yoyo) {
@@ -463,20 +463,20 @@ void TweenSystem::MoveTo(Record& r, int loop, float pos, bool cb, bool forceEnd)
         r.pos = pos;
         if (!ApplyValue(r) || !Still(r, v)) return;
         for (int i = 0; i < crossed; ++i) {
-            Call(r, r.onStepComplete);
+            Call(r, r.onStepComplete, detail::OnStepCompleteBit);
             if (!Still(r, v)) return;
         }
     }
     r.complete = atEnd;
     if (cb) {
-        Call(r, r.onUpdate);
+        Call(r, r.onUpdate, detail::OnUpdateBit);
         if (!Still(r, v)) return;
     }
     if (!atEnd) return;
     if (cb) {
-        Call(r, r.onStepComplete);
+        Call(r, r.onStepComplete, detail::OnStepCompleteBit);
         if (!Still(r, v)) return;
-        Call(r, r.onComplete);
+        Call(r, r.onComplete, detail::OnCompleteBit);
         if (!Still(r, v)) return;
     }
     if (!r.nested && r.autoKill) KillRecord(r, true);
@@ -501,7 +501,7 @@ void TweenSystem::DriveSequence(Record& s, float t, bool cb)
             detail::SequenceItem& it = s.items[i];
             if (it.at > t) break; // ordered by start: nothing later is reached yet
             if (it.child == detail::NoTween) {
-                if (cb && prev < it.at) Call(s, it.callback);
+                if (cb && prev < it.at) Call(s, it.callback, 0);
             } else {
                 Record& c = At(it.child);
                 if (c.inert) continue;
@@ -575,7 +575,7 @@ void TweenSystem::KillRecord(Record& r, bool callOnKill)
     r.state = State::Dead;
     ++r.version;
     needsCompact_ = true;
-    if (callOnKill) Call(r, r.onKill);
+    if (callOnKill) Call(r, r.onKill, detail::OnKillBit);
 }
 
 void TweenSystem::Kill(Record& r, bool complete)
@@ -740,6 +740,7 @@ void TweenSystem::Release(uint32_t index)
     r.items.clear();
     r.access = std::monostate{};
     r.onStart = r.onUpdate = r.onStepComplete = r.onComplete = r.onKill = nullptr;
+    r.callbacks = 0;
     r.state = State::Free;
     r.serial = 0;
     free_.push_back(index);

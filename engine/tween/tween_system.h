@@ -37,8 +37,8 @@ enum class TweenKind : uint8_t
 template <class T>
 struct Access
 {
+    std::function<void(T)> set; ///< first: it is the one called every step
     std::function<T()> get;
-    std::function<void(T)> set;
 };
 
 constexpr uint32_t NoTween = 0xffffffffu;
@@ -50,6 +50,17 @@ struct SequenceItem
     std::function<void()> callback;
 };
 
+/// Bits of TweenRecord::callbacks: which callback slots are set (so a step reads no empty slot).
+enum CallbackBit : uint8_t
+{
+    OnStartBit = 1,
+    OnUpdateBit = 2,
+    OnStepCompleteBit = 4,
+    OnCompleteBit = 8,
+    OnKillBit = 16,
+};
+
+/// One tween or sequence. The fields a step reads come first, so a step touches few cache lines.
 struct TweenRecord
 {
     enum class State : uint8_t
@@ -58,7 +69,6 @@ struct TweenRecord
         Live,
         Dead, ///< killed; released at the end of the next step
     };
-    // Stepped every frame.
     uint32_t serial = 0;
     State state = State::Free;
     TweenKind kind = TweenKind::Interval;
@@ -68,27 +78,28 @@ struct TweenRecord
     bool nested = false; ///< driven by a sequence
     bool inert = false;  ///< in a sequence, its object died: skipped from then on
     uint8_t axes = 7;    ///< transform tweens: bit per axis written
+    uint8_t callbacks = 0;
     float delay = 0, delayElapsed = 0, duration = 0, pos = 0;
     int loops = 1, loopsDone = 0;
     float overshoot = DefaultOvershoot, period = 0;
-    Vector4 from{0}, to{0}, change{0};
+    uint32_t version = 0; ///< bumped by controls, so a step in progress notices them
+    uint32_t callbackVersion = 0;
     HandleTable::Handle subject; ///< the scene object a transform tween moves
     HandleTable::Handle guard;   ///< stops the tween once gone
     bool guardIsComponent = false;
     RotateMode rotateMode = RotateMode::Fast;
-    Quaternion fromRotation{1, 0, 0, 0};
-    Vector3 rotationAxis{0, 0, 1};
-    float rotationAngle = 0; ///< radians, Fast mode
-    uint32_t version = 0;    ///< bumped by controls, so a step in progress notices them
-    uint32_t callbackVersion = 0;
-    // Settings and callbacks.
-    bool relative = false, autoKill = true, hasId = false;
-    int id = 0;
-    const void* targetKey = nullptr;
+    Vector4 from{0}, change{0};
     std::variant<std::monostate, Access<float>, Access<Vector2>, Access<Vector3>, Access<Color>,
                  std::function<void(float)>>
         access;
+    Quaternion fromRotation{1, 0, 0, 0};
+    Vector3 rotationAxis{0, 0, 1};
+    float rotationAngle = 0; ///< radians, Fast mode
+    Vector4 to{0};
     std::function<void()> onStart, onUpdate, onStepComplete, onComplete, onKill;
+    bool relative = false, autoKill = true, hasId = false;
+    int id = 0;
+    const void* targetKey = nullptr;
     std::vector<SequenceItem> items; ///< sequences, ordered by start
     float lastJoinAt = 0;            ///< sequences: where Join puts the next tween
     float seqTime = -1;              ///< sequences: last applied timeline second (-1: before start)
@@ -160,7 +171,8 @@ private:
     /// Live, not changed by a control since version v, and its objects alive; drops it if not.
     bool Still(Record& r, uint32_t v);
     void Drop(Record& r);
-    void Call(Record& r, std::function<void()>& fn);
+    /// Runs a callback slot (bit: its CallbackBit, or 0 for a sequence item's callback).
+    void Call(Record& r, std::function<void()>& fn, uint8_t bit);
     void Startup(Record& r);
     void Advance(Record& r, float dt);
     /// Puts the tween at (loop, position in loop); callbacks fire when cb. forceEnd completes it.

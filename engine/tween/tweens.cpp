@@ -38,7 +38,7 @@ TweenHandle MakeAccess(TweenKind kind, Tweens::Getter<T> get, Tweens::Setter<T> 
     detail::TweenId id;
     TweenRecord* r = Make(kind, duration, id, what);
     if (!r) return {};
-    r->access = detail::Access<T>{std::move(get), std::move(set)};
+    r->access = detail::Access<T>{std::move(set), std::move(get)};
     r->to = end;
     return TweenHandle(id);
 }
@@ -186,6 +186,7 @@ TweenHandle Tweens::DelayedCall(float seconds, std::function<void()> fn, bool un
     detail::TweenId id;
     TweenRecord* r = Make(TweenKind::Interval, seconds, id, "delayed call");
     if (!r) return {};
+    if (fn) r->callbacks |= detail::OnStepCompleteBit;
     r->onStepComplete = std::move(fn);
     r->unscaled = unscaled;
     return TweenHandle(id);
