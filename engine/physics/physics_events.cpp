@@ -154,6 +154,8 @@ void PhysicsSystem::Impl::CollectContacts()
             events.push_back({p.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, p.a, p.b, p});
             ++j;
         } else {
+            nextPairs[j].toldA = pairs[i].toldA;
+            nextPairs[j].toldB = pairs[i].toldB;
             ++i;
             ++j;
         }
@@ -199,25 +201,20 @@ void PhysicsSystem::Impl::ExitPairsOf(Collider& c)
 
 void PhysicsSystem::Impl::Deliver(const ContactEvent& e)
 {
-    Collider* a = e.a.Get();
-    Collider* b = e.b.Get();
-    if (!a || !b) return;
-    if (e.kind != EventKind::TriggerExit) {
-        // An earlier callback may have ended the contact, or doomed one side.
-        auto it = std::lower_bound(pairs.begin(), pairs.end(), e.pair);
-        if (it == pairs.end() || !it->SameKey(e.pair)) return;
-        if (Gone(a) || Gone(b)) {
-            pairs.erase(it); // no enter, so no exit either
-            return;
-        }
-    }
+    if (!e.a.Get() || !e.b.Get()) return;
     const ContactPair pair = e.pair;
+    const bool exit = e.kind == EventKind::TriggerExit;
+    // The live record of an entering pair: an earlier callback may have ended it.
+    auto live = [&]() -> ContactPair* {
+        auto it = std::lower_bound(pairs.begin(), pairs.end(), pair);
+        return it != pairs.end() && it->SameKey(pair) ? &*it : nullptr;
+    };
     auto side = [&](const Ref<Collider>& selfRef, const Ref<Collider>& otherRef, bool fromA) {
         Collider* self = selfRef.Get();
-        Collider* otherNow = otherRef.Get();
-        if (!self || !otherNow || Gone(self)) return;
+        Collider* other = otherRef.Get();
+        if (!self || !other || Gone(self)) return;
         Collision col;
-        if (e.kind == EventKind::CollisionEnter) col = MakeCollision(pair, fromA, *self, *otherNow);
+        if (e.kind == EventKind::CollisionEnter) col = MakeCollision(pair, fromA, *self, *other);
         SceneObject* targets[2] = {&self->gameObject(), nullptr};
         if (Rigidbody* owner = Access::Of(*self).owner; owner && &owner->gameObject() != targets[0])
             targets[1] = &owner->gameObject();
@@ -226,18 +223,32 @@ void PhysicsSystem::Impl::Deliver(const ContactEvent& e)
             SceneObject* obj = tr.Get();
             if (!obj) continue;
             ForEachComponent(*obj, [&](Component& comp) {
-                Collider* other = otherRef.Get();
-                if (!other || !selfRef.Get()) return false;
+                Collider* o = otherRef.Get();
+                if (!o || !selfRef.Get()) return false;
                 switch (e.kind) {
-                case EventKind::TriggerEnter: comp.OnTriggerEnter(*other); break;
-                case EventKind::TriggerExit: comp.OnTriggerExit(*other); break;
+                case EventKind::TriggerEnter: comp.OnTriggerEnter(*o); break;
+                case EventKind::TriggerExit: comp.OnTriggerExit(*o); break;
                 case EventKind::CollisionEnter: comp.OnCollisionEnter(col); break;
                 }
                 return true;
             });
         }
     };
+    if (exit) {
+        if (pair.toldA) side(e.a, e.b, true);
+        if (pair.toldB) side(e.b, e.a, false);
+        return;
+    }
+    ContactPair* p = live();
+    if (!p) return;
+    if (Gone(e.a.Get()) || Gone(e.b.Get())) {
+        pairs.erase(pairs.begin() + (p - pairs.data())); // no enter, so no exit either
+        return;
+    }
+    p->toldA = true;
     side(e.a, e.b, true);
+    if (!(p = live())) return; // ended during the first side's callbacks
+    p->toldB = true;
     side(e.b, e.a, false);
 }
 } // namespace engine

@@ -113,6 +113,7 @@ struct ContactPair
     int count = 0;
     std::array<ContactPoint, 4> contacts{}; ///< normals point from b towards a
     Vector3 velA{0.f}, velB{0.f};
+    bool toldA = false, toldB = false; ///< each side has had its enter, so it is owed an exit
 
     bool SameKey(const ContactPair& o) const { return idA == o.idA && idB == o.idB && trigger == o.trigger; }
     bool operator<(const ContactPair& o) const
