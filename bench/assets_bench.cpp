@@ -72,9 +72,10 @@ nlohmann::json MakeDoc()
 
 const Prefab& BenchPrefab()
 {
-    static std::unique_ptr<Prefab> p = [] {
+    // Kept to the end of the process (prototypes must not outlive the handle table at exit).
+    static Prefab* p = [] {
         Register();
-        return Prefab::Parse(MakeDoc(), "Bench.json");
+        return Prefab::Parse(MakeDoc(), "Bench.json").release();
     }();
     return *p;
 }

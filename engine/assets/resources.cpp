@@ -26,10 +26,11 @@ struct Cache
     std::vector<std::string> loading;                                  // prefabs being parsed, to catch cycles
 };
 
+// Never destroyed: prototypes are Objects, and at exit the handle table may already be gone.
 Cache& TheCache()
 {
-    static Cache c;
-    return c;
+    static Cache* c = new Cache;
+    return *c;
 }
 
 const nlohmann::json kNull;
