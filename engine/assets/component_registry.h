@@ -84,8 +84,7 @@ public:
     // Used by the registry and the builders.
     ComponentType(std::string name, std::type_index type, CreateFn create, IsFn is)
         : name_(std::move(name)), type_(type), create_(create), is_(is)
-    {
-    }
+    {}
     void AddField(std::unique_ptr<FieldInfo> f);
     void IncludeBase(const ComponentType& base);
 
@@ -204,8 +203,7 @@ class CustomField final : public FieldInfo
 public:
     CustomField(std::string name, V Owner::*m, CustomCodec<V> codec)
         : FieldInfo(std::move(name)), m_(m), codec_(std::move(codec))
-    {
-    }
+    {}
     FieldKind Kind() const override { return FieldKind::Custom; }
     std::string TypeName() const override { return "custom"; }
     bool HasRefs() const override { return false; }
@@ -280,7 +278,8 @@ public:
     {
         static_assert(std::is_base_of_v<Owner, C>, "the member must belong to the class or a base");
         if (type_)
-            type_->AddField(std::make_unique<detail::CustomField<C, Owner, V>>(std::move(name), member, std::move(codec)));
+            type_->AddField(
+                std::make_unique<detail::CustomField<C, Owner, V>>(std::move(name), member, std::move(codec)));
         return *this;
     }
     /// Includes every field of the registered base class B (register B first).

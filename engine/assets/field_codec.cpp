@@ -1,10 +1,9 @@
 #include "engine/assets/field_codec.h"
 
-#include <cxxabi.h>
-
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cxxabi.h>
 #include <memory>
 
 #include "engine/core/log.h"

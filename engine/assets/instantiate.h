@@ -33,8 +33,7 @@ SceneObject& Instantiate(SceneObject& original, Transform* parent = nullptr);
 Component* InstantiateComponent(Component& original, Transform* parent = nullptr);
 
 template <class C>
-    requires std::is_base_of_v<Component, C>
-C* Instantiate(C& original, Transform* parent = nullptr)
+requires std::is_base_of_v<Component, C> C* Instantiate(C& original, Transform* parent = nullptr)
 {
     // The copy is of original's dynamic type.
     return static_cast<C*>(InstantiateComponent(original, parent));

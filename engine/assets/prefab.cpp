@@ -225,7 +225,8 @@ private:
 
     int RootOf(int node) const
     {
-        while (p_.nodes_[static_cast<std::size_t>(node)].parent >= 0) node = p_.nodes_[static_cast<std::size_t>(node)].parent;
+        while (p_.nodes_[static_cast<std::size_t>(node)].parent >= 0)
+            node = p_.nodes_[static_cast<std::size_t>(node)].parent;
         return node;
     }
 

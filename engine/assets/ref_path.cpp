@@ -96,7 +96,8 @@ Object* ResolveRefPath(const RefPath& path, const Transform& root, const RefTrai
     SceneObject& obj = const_cast<SceneObject&>(cur->Object());
     if (!traits.component) return &obj;
     const auto& comps = obj.Components();
-    const int k = PickComponent(comps.size(), [&](std::size_t j) -> const Object* { return comps[j].get(); }, type, traits);
+    const int k = PickComponent(
+        comps.size(), [&](std::size_t j) -> const Object* { return comps[j].get(); }, type, traits);
     if (k < 0) {
         error = "no component " + (type ? type->Name() : traits.typeName()) + " on '" + obj.Name() + "'";
         return nullptr;

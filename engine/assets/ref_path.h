@@ -20,9 +20,9 @@ class Transform;
 
 struct RefPath
 {
-    bool fromTop = false;                  ///< starts at the top level of the file
+    bool fromTop = false;                   ///< starts at the top level of the file
     std::vector<std::string_view> segments; ///< object names below the start
-    std::string_view typeName;             ///< after '#', empty for none
+    std::string_view typeName;              ///< after '#', empty for none
     bool hasType = false;
 };
 
@@ -58,8 +58,7 @@ class LiveReadContext final : public ReadContext
 public:
     LiveReadContext(std::string file, const Transform& root, bool logErrors = true)
         : ReadContext(std::move(file), logErrors), root_(root)
-    {
-    }
+    {}
     void ReadRef(const std::string& path, void* ref, const RefTraits& traits) override;
 
 private:

@@ -20,10 +20,10 @@ namespace
 struct Cache
 {
     std::recursive_mutex mutex;
-    std::unordered_map<std::string, std::string> texts;                // full path -> contents
-    std::unordered_map<std::string, nlohmann::json> jsons;             // full path -> document (null: damaged)
-    std::unordered_map<std::string, std::unique_ptr<Prefab>> prefabs;  // kind + full path -> prefab (null: failed)
-    std::vector<std::string> loading;                                  // prefabs being parsed, to catch cycles
+    std::unordered_map<std::string, std::string> texts;               // full path -> contents
+    std::unordered_map<std::string, nlohmann::json> jsons;            // full path -> document (null: damaged)
+    std::unordered_map<std::string, std::unique_ptr<Prefab>> prefabs; // kind + full path -> prefab (null: failed)
+    std::vector<std::string> loading;                                 // prefabs being parsed, to catch cycles
 };
 
 // Never destroyed: prototypes are Objects, and at exit the handle table may already be gone.
@@ -41,7 +41,8 @@ bool SafeName(std::string_view name, bool log = true)
     std::string why;
     if (name.empty())
         why = "empty name";
-    else if (name.front() == '/' || name.find('\\') != std::string_view::npos || name.find('\0') != std::string_view::npos)
+    else if (name.front() == '/' || name.find('\\') != std::string_view::npos ||
+             name.find('\0') != std::string_view::npos)
         why = "not a relative path";
     else {
         std::string_view rest = name;

@@ -114,7 +114,10 @@ public:
 
     /// Sets the layer of obj and of everything below it, inactive objects included.
     static void SetLayerRecursively(engine::SceneObject* obj, int layerNumber);
-    static void SetLayerRecursively(engine::SceneObject& obj, int layerNumber) { SetLayerRecursively(&obj, layerNumber); }
+    static void SetLayerRecursively(engine::SceneObject& obj, int layerNumber)
+    {
+        SetLayerRecursively(&obj, layerNumber);
+    }
 
     /// True when a uniform random number between 0 and 99.99 is below percent.
     static bool RandomPercentage(float percent);

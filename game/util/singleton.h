@@ -1,9 +1,8 @@
 #pragma once
 // Base of every service object: one instance per type, found in the loaded content or
 // created on first use, and gone for good once it is destroyed or the game quits.
-#include <cxxabi.h>
-
 #include <cstdlib>
+#include <cxxabi.h>
 #include <functional>
 #include <memory>
 #include <mutex>

@@ -57,7 +57,8 @@ TEST_F(RegistryTest, DerivedTypesIncludeTheirBaseFields)
     const nlohmann::json doc = {
         {"name", "Root"},
         {"components", {{{"type", "Course"}, {"first", "Wall#Obstacle"}}}},
-        {"children", {{{"name", "Wall"}, {"components", {{{"type", "Burst"}}, {{"type", "WallObstacle"}, {"goodMin", 7}}}}}}},
+        {"children",
+         {{{"name", "Wall"}, {"components", {{{"type", "Burst"}}, {{"type", "WallObstacle"}, {"goodMin", 7}}}}}}},
     };
     auto p = Prefab::Parse(doc, "Inline.json");
     ASSERT_NE(p, nullptr);

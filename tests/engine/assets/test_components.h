@@ -133,7 +133,8 @@ inline void RegisterTestComponents()
                                                return false;
                                            }
                                            std::stringstream ss(j.get<std::string>());
-                                           for (std::string part; std::getline(ss, part, ',');) c.xs.push_back(std::stof(part));
+                                           for (std::string part; std::getline(ss, part, ',');)
+                                               c.xs.push_back(std::stof(part));
                                            return true;
                                        },
                                        [](const Curve& c) {

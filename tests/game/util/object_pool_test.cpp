@@ -21,7 +21,10 @@ class ObjectPoolTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ComponentRegistry::Instance().Register<Coin>("PoolTestCoin").Field("value", &Coin::value).Field("sparkle", &Coin::sparkle);
+        ComponentRegistry::Instance()
+            .Register<Coin>("PoolTestCoin")
+            .Field("value", &Coin::value)
+            .Field("sparkle", &Coin::sparkle);
     }
 };
 } // namespace

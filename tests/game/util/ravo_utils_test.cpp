@@ -55,8 +55,7 @@ TEST(RavoUtils, GetRandomElementOfEmptyOrFullyExcludedIsTheDefault)
     EXPECT_EQ(RavoUtils::GetRandomElement(std::vector<std::string>{}), "");
     EXPECT_EQ(RavoUtils::GetRandomElement(std::vector<int*>{}), nullptr);
     const std::vector<std::string> pets{"a", "a", "b"};
-    for (int i = 0; i < 20; ++i)
-        EXPECT_EQ(RavoUtils::GetRandomElement(pets, std::vector<std::string>{"b"}), "a");
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(RavoUtils::GetRandomElement(pets, std::vector<std::string>{"b"}), "a");
     EXPECT_EQ(RavoUtils::GetRandomElement(pets, std::vector<std::string>{"a", "b"}), "");
     EXPECT_NE(RavoUtils::GetRandomElement(pets, std::vector<std::string>{}), "");
 }

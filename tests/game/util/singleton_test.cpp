@@ -14,8 +14,7 @@ public:
 } // namespace Ravo
 
 class PlacedService : public Singleton<PlacedService>
-{
-};
+{};
 
 namespace
 {

@@ -15,8 +15,8 @@ TEST(StringList, LoadsFromContentAndAnswers)
 {
     RegisterUtilComponents(ComponentRegistry::Instance());
     RegisterUtilComponents(ComponentRegistry::Instance());
-    const nlohmann::json doc = {{"name", "Names"},
-                                {"components", {{{"type", "StringList"}, {"strings", {"Ostrich", "Horse", "ostrich"}}}}}};
+    const nlohmann::json doc = {
+        {"name", "Names"}, {"components", {{{"type", "StringList"}, {"strings", {"Ostrich", "Horse", "ostrich"}}}}}};
     auto prefab = Prefab::Parse(doc, "Names.json");
     ASSERT_NE(prefab, nullptr);
     EXPECT_TRUE(prefab->Errors().empty());
