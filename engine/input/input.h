@@ -17,7 +17,8 @@ class Input
 {
 public:
     static int TouchCount() { return static_cast<int>(S().touches.size()); }
-    /// Touch by index (0 is the oldest finger); out of range gives a Canceled touch with id -1.
+    /// Touch by index (0 is the oldest finger), valid for this frame; out of range gives a
+    /// Canceled touch with id -1.
     static const Touch& GetTouch(int index)
     {
         const auto& t = S().touches;

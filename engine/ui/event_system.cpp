@@ -227,6 +227,13 @@ bool EventSystem::IsPointerOverUI(int fingerId) const
 void EventSystem::BeginFrame()
 {
     const InputState& in = InputSystem::Of(world_).State();
+    // A mouse that starts pressing stops hovering first, so its press finds the control entered.
+    if (in.primaryFinger >= 0)
+        for (PointerRecord& r : pointers_)
+            if (r.event.pointerId == -1 && r.live) {
+                Hover(r.event, nullptr);
+                r.live = false;
+            }
     for (const Touch& t : in.touches) {
         std::size_t index = &Record(t.fingerId) - pointers_.data();
         PointerRecord& r = pointers_[index];

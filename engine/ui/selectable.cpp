@@ -1,5 +1,7 @@
 #include "engine/ui/selectable.h"
 
+#include <algorithm>
+
 #include "engine/core/scene_object.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
@@ -19,7 +21,7 @@ Selectable::State Selectable::CurrentState() const
 {
     if (!IsInteractable()) return State::Disabled;
     if (IsPressed()) return State::Pressed;
-    if (pointerInside_) return State::Highlighted;
+    if (pointersInside_ > 0) return State::Highlighted;
     return State::Normal;
 }
 
@@ -30,7 +32,7 @@ void Selectable::Awake()
 
 void Selectable::OnDisable()
 {
-    pointerInside_ = pointerDown_ = false;
+    pointersInside_ = pointersDown_ = 0;
     ApplyTint();
 }
 
@@ -51,25 +53,25 @@ void Selectable::ApplyTint()
 
 void Selectable::OnPointerDown(PointerEvent& e)
 {
-    pointerDown_ = true;
+    ++pointersDown_;
     ApplyTint();
 }
 
 void Selectable::OnPointerUp(PointerEvent& e)
 {
-    pointerDown_ = false;
+    pointersDown_ = std::max(pointersDown_ - 1, 0); // presses from before a disable are not counted
     ApplyTint();
 }
 
 void Selectable::OnPointerEnter(PointerEvent& e)
 {
-    pointerInside_ = true;
+    ++pointersInside_;
     ApplyTint();
 }
 
 void Selectable::OnPointerExit(PointerEvent& e)
 {
-    pointerInside_ = false;
+    pointersInside_ = std::max(pointersInside_ - 1, 0);
     ApplyTint();
 }
 } // namespace engine

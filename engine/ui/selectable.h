@@ -42,8 +42,8 @@ public:
 
     bool IsInteractable() const;
     State CurrentState() const;
-    /// A pointer went down on this control and is still over it.
-    bool IsPressed() const { return pointerDown_ && pointerInside_ && IsInteractable(); }
+    /// A pointer went down on this control and a pointer is over it.
+    bool IsPressed() const { return pointersDown_ > 0 && pointersInside_ > 0 && IsInteractable(); }
 
     void Awake() override;
     void OnEnable() override { ApplyTint(); }
@@ -58,7 +58,7 @@ public:
 protected:
     Selectable() : UiBehaviour(UiPart::Control) {}
     void ApplyTint();
-    bool pointerInside_ = false;
-    bool pointerDown_ = false;
+    int pointersInside_ = 0; ///< pointers over it (several fingers may be)
+    int pointersDown_ = 0;   ///< pointers pressing it
 };
 } // namespace engine

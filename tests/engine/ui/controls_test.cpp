@@ -78,6 +78,42 @@ TEST_F(ControlsTest, ButtonClickWaitsForTheReleaseAndTintsWhilePressed)
     EXPECT_EQ(img.tint, b.colors.normalColor);
 }
 
+TEST_F(ControlsTest, MouseHoverHighlightsAndAPressFromHoverShowsPressed)
+{
+    using K = RawInputEvent::Kind;
+    Button& b = MakeButton();
+    input.Push(RawInputEvent::Pointer(K::PointerMove, kMousePointerId, {200, 200}));
+    Frame();
+    EXPECT_EQ(b.CurrentState(), Selectable::State::Highlighted);
+    input.Push(RawInputEvent::Pointer(K::PointerDown, kMousePointerId, {200, 200}));
+    Frame();
+    EXPECT_EQ(b.CurrentState(), Selectable::State::Pressed);
+    input.Push(RawInputEvent::Pointer(K::PointerUp, kMousePointerId, {200, 200}));
+    Frame();
+    EXPECT_EQ(clicks, 1);
+    Frame();
+    EXPECT_EQ(b.CurrentState(), Selectable::State::Highlighted) << "hovering again after the release";
+    input.Push(RawInputEvent::Pointer(K::PointerMove, kMousePointerId, {800, 800}));
+    Frame();
+    EXPECT_EQ(b.CurrentState(), Selectable::State::Normal);
+}
+
+TEST_F(ControlsTest, TwoFingersOnOneButtonKeepItPressedUntilBothLift)
+{
+    Button& b = MakeButton();
+    pointer.Press({200, 200}, 0);
+    pointer.Press({400, 200}, 1);
+    Frame();
+    pointer.Release(0);
+    Frame();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(b.CurrentState(), Selectable::State::Pressed);
+    pointer.Release(1);
+    Frame();
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(b.CurrentState(), Selectable::State::Normal);
+}
+
 TEST_F(ControlsTest, NonInteractableButtonsStayQuietButStillBlock)
 {
     Button& b = MakeButton();
@@ -245,6 +281,9 @@ TEST_F(ControlsTest, DropdownOpensAListAndPicksAnOption)
     EXPECT_EQ(d.captionText->text, "");
     d.ClearOptions();
     EXPECT_EQ(d.Value(), -1);
+    d.AddOptions({"a", "b"});
+    d.Show(); // left open: the world's teardown takes the list with it
+    EXPECT_TRUE(d.IsExpanded());
 }
 
 TEST_F(ControlsTest, DropdownListScrollsWhenItDoesNotFit)
