@@ -8,8 +8,8 @@ using namespace physics_test;
 
 namespace
 {
-using Log = std::vector<std::string>;
-int CountOf(const Log& log, const std::string& entry) { return static_cast<int>(std::count(log.begin(), log.end(), entry)); }
+using Lines = std::vector<std::string>;
+int CountOf(const Lines& log, const std::string& entry) { return static_cast<int>(std::count(log.begin(), log.end(), entry)); }
 } // namespace
 
 TEST_F(PhysicsTest, BodyPassingThroughATriggerEntersAndExitsOnceOnBothSides)
@@ -42,7 +42,7 @@ TEST_F(PhysicsTest, KinematicBodyMovedByCodeMeetsStaticTrigger)
         rb.transform().Translate({0.25f, 0, 0}, true);
         Steps(1);
     }
-    EXPECT_EQ(log, (Log{"wall+runner", "runner+wall", "wall-runner", "runner-wall"}));
+    EXPECT_EQ(log, (Lines{"wall+runner", "runner+wall", "wall-runner", "runner-wall"}));
 }
 
 TEST_F(PhysicsTest, StaticTriggerAndStaticColliderDoNotMeet)
@@ -71,7 +71,7 @@ TEST_F(PhysicsTest, ExitIsReportedWhenTheBodyLeavesTheWorldInside)
         Rigidbody& rb = BodyBox("body", {0, 0, 0});
         Record(rb.gameObject());
         Steps(2);
-        ASSERT_EQ(log, (Log{"zone+body", "body+zone"})) << static_cast<int>(how);
+        ASSERT_EQ(log, (Lines{"zone+body", "body+zone"})) << static_cast<int>(how);
         log.clear();
         switch (how) {
         case How::Destroy: w.Destroy(&rb.gameObject()); break;
@@ -84,10 +84,10 @@ TEST_F(PhysicsTest, ExitIsReportedWhenTheBodyLeavesTheWorldInside)
         switch (how) {
         case How::Destroy:
         case How::DestroyImmediate:
-        case How::Deactivate: EXPECT_EQ(log, (Log{"zone-body"})) << static_cast<int>(how); break;
+        case How::Deactivate: EXPECT_EQ(log, (Lines{"zone-body"})) << static_cast<int>(how); break;
         case How::DisableCollider:
         case How::DisableTrigger:
-            EXPECT_EQ(log, (Log{"zone-body", "body-zone"})) << "both objects are still active";
+            EXPECT_EQ(log, (Lines{"zone-body", "body-zone"})) << "both objects are still active";
             break;
         }
         w.DestroyImmediate(&zone);
@@ -105,7 +105,7 @@ TEST_F(PhysicsTest, ReenabledColliderEntersAgain)
     Steps(1);
     rb.gameObject().SetActive(true);
     Steps(1);
-    EXPECT_EQ(log, (Log{"zone+body", "zone-body", "zone+body"}));
+    EXPECT_EQ(log, (Lines{"zone+body", "zone-body", "zone+body"}));
 }
 
 TEST_F(PhysicsTest, ColliderOnAChildReportsToItsObjectAndToTheBodyObject)
@@ -136,7 +136,7 @@ TEST_F(PhysicsTest, TriggerOnAMovingBodyFollowsIt)
     Record(rb.gameObject());
     rb.SetVelocity({10, 0, 0});
     Steps(100);
-    EXPECT_EQ(log, (Log{"post+sensor", "sensor+post", "post-sensor", "sensor-post"}));
+    EXPECT_EQ(log, (Lines{"post+sensor", "sensor+post", "post-sensor", "sensor-post"}));
 }
 
 TEST_F(PhysicsTest, DestroyingInsideACallbackIsSafe)
@@ -192,7 +192,7 @@ TEST_F(PhysicsTest, DeactivatingTheTriggerInsideItsOwnCallbackIsSafe)
 
 TEST_F(PhysicsTest, NoEventsWhileTheWorldIsTornDown)
 {
-    auto outside = std::make_unique<Log>();
+    auto outside = std::make_unique<Lines>();
     {
         World other;
         auto& phys = other.System<PhysicsSystem>();
@@ -205,7 +205,7 @@ TEST_F(PhysicsTest, NoEventsWhileTheWorldIsTornDown)
         body.AddComponent<BoxCollider>();
         body.AddComponent<Rigidbody>().SetUseGravity(false);
         other.Step(0.02f);
-        ASSERT_EQ(*outside, (Log{"zone+body"}));
+        ASSERT_EQ(*outside, (Lines{"zone+body"}));
     }
-    EXPECT_EQ(*outside, (Log{"zone+body"}));
+    EXPECT_EQ(*outside, (Lines{"zone+body"}));
 }
