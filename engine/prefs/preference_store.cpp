@@ -40,7 +40,8 @@ void PreferenceStore::Load()
     const nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         // Keep the damaged bytes beside the file: the next change replaces it.
-        Log::Warningf("preferences {}: not a JSON object; starting with defaults, old file kept as {}.bad", path_, path_);
+        Log::Warningf("preferences {}: not a JSON object; starting with defaults, old file kept as {}.bad", path_,
+                      path_);
         WriteFileAtomically(path_ + ".bad", *text);
         return;
     }
@@ -107,7 +108,8 @@ void PreferenceStore::SetFloat(const std::string& key, float value)
         return;
     }
     auto it = values_.find(key);
-    if (it != values_.end() && std::holds_alternative<float>(it->second) && std::get<float>(it->second) == value) return;
+    if (it != values_.end() && std::holds_alternative<float>(it->second) && std::get<float>(it->second) == value)
+        return;
     values_[key] = value;
     Changed();
 }
@@ -163,7 +165,8 @@ bool PreferenceStore::WriteLocked()
     const std::size_t slash = path_.rfind('/');
     if (slash != std::string::npos) EnsureDirectory(path_.substr(0, slash));
     if (!WriteFileAtomically(path_, text, &error)) {
-        Log::Warningf("preferences {}: {}; the values stay in memory and are written with the next change", path_, error);
+        Log::Warningf("preferences {}: {}; the values stay in memory and are written with the next change", path_,
+                      error);
         return false;
     }
     dirty_ = false;

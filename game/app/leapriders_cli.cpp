@@ -14,16 +14,26 @@
 #include "engine/core/world.h"
 #include "game/app/cli_commands.h"
 #include "game/app/launch_paths.h"
+#include "game/app/profile_command.h"
+#include "game/app/services_options.h"
 
 namespace Log = engine::Log;
 
 namespace
 {
 // The verbs of the binary, each defined in its own file: one line per verb (`AddCheckLevelsCommand,`).
-const std::vector<CliCommandAdder> kCommands = {};
+const std::vector<CliCommandAdder> kCommands = {
+    AddServiceOptions,
+    AddProfileCommand,
+};
 
 // The game's start-up content, put into the world before its first frame: one line per hook.
-std::vector<StartupHook> GameStartupHooks() { return {}; }
+std::vector<StartupHook> GameStartupHooks()
+{
+    return {
+        AddServicesStartup,
+    };
+}
 
 uint64_t ClockSeed()
 {

@@ -37,8 +37,7 @@ class EventHandler
 {
 public:
     template <class T>
-    EventHandler(T& target, void (T::*method)(const std::any&))
-        : target_(&target), invoke_(&InvokeMethod<T>)
+    EventHandler(T& target, void (T::*method)(const std::any&)) : target_(&target), invoke_(&InvokeMethod<T>)
     {
         static_assert(sizeof(method) <= sizeof(Key));
         std::memcpy(key_.data(), &method, sizeof(method));

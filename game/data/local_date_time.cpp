@@ -15,7 +15,10 @@ int DaysInMonth(int y, int m)
     return m == 2 && IsLeap(y) ? 29 : days[m - 1];
 }
 
-bool ValidDate(int y, int m, int d) { return y >= 1 && y <= 9999 && m >= 1 && m <= 12 && d >= 1 && d <= DaysInMonth(y, m); }
+bool ValidDate(int y, int m, int d)
+{
+    return y >= 1 && y <= 9999 && m >= 1 && m <= 12 && d >= 1 && d <= DaysInMonth(y, m);
+}
 
 /// A small cursor over the text.
 struct Reader
@@ -27,8 +30,7 @@ struct Reader
     char Peek() const { return End() ? '\0' : s[i]; }
     void SkipSpaces()
     {
-        while (!End() && (s[i] == ' ' || s[i] == '\t' || s[i] == ','))
-            ++i;
+        while (!End() && (s[i] == ' ' || s[i] == '\t' || s[i] == ',')) ++i;
     }
     /// Up to maxDigits decimal digits; the count read in digits.
     bool Number(int& out, int maxDigits, int* digits = nullptr)

@@ -8,7 +8,7 @@
 
 struct LocalDateTime
 {
-    int year = 1, month = 1, day = 1;    ///< calendar date
+    int year = 1, month = 1, day = 1;     ///< calendar date
     int hour = 0, minute = 0, second = 0; ///< 24-hour clock
 
     static LocalDateTime Now();

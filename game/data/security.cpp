@@ -1,17 +1,16 @@
 #include "game/data/security.h"
 
-#include <fcntl.h>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
 #include <sys/random.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <mcrypt.h>
 #include <mutex>
 #include <stdexcept>
-
-#include <mcrypt.h>
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
+#include <unistd.h>
 
 #include "engine/core/log.h"
 
@@ -254,7 +253,8 @@ std::optional<std::string> Security::TryDecrypt(std::string_view cipherText, std
     OPENSSL_cleanse(key.data(), key.size());
     if (!ok) return Fail(error, "Rijndael-256 CBC is not available"), std::nullopt;
     const uint8_t pad = data[cipherLen - 1];
-    if (pad == 0 || pad > BlockBytes) return Fail(error, "bad padding (wrong pass phrase or damaged file)"), std::nullopt;
+    if (pad == 0 || pad > BlockBytes)
+        return Fail(error, "bad padding (wrong pass phrase or damaged file)"), std::nullopt;
     for (std::size_t i = cipherLen - pad; i < cipherLen; ++i)
         if (data[i] != pad) return Fail(error, "bad padding (wrong pass phrase or damaged file)"), std::nullopt;
     return std::string(reinterpret_cast<const char*>(data), cipherLen - pad);

@@ -12,7 +12,7 @@
 class Security
 {
 public:
-    static constexpr int Keysize = 256;              ///< bits of salt, IV, key and block
+    static constexpr int Keysize = 256; ///< bits of salt, IV, key and block
     static constexpr int DerivationIterations = 1000;
     static constexpr std::size_t BlockBytes = Keysize / 8;
 

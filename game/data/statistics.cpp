@@ -2,7 +2,10 @@
 
 #include "engine/prefs/preference_store.h"
 
-Statistics::Statistics() { ratingRequestShown = engine::PreferenceStore::Default().GetInt(RATING_REQUEST_SHOWN, 0) > 0; }
+Statistics::Statistics()
+{
+    ratingRequestShown = engine::PreferenceStore::Default().GetInt(RATING_REQUEST_SHOWN, 0) > 0;
+}
 
 void Statistics::SetRatingRequestShown(bool shown)
 {

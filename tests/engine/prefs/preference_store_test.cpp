@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <signal.h>
 #include <sstream>
+#include <unistd.h>
 
 #include "engine/core/app_paths.h"
 #include "engine/core/log.h"

@@ -1,12 +1,11 @@
 #pragma once
 // A fresh data folder for one test, removed afterwards; and small file helpers.
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 #include "engine/core/app_paths.h"
 

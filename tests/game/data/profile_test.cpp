@@ -1,10 +1,10 @@
 // The profile and its save file: fresh installs, files of other writers, every kind of bad
 // file (never a crash, a fresh or corrected profile, the old bytes kept), one write a frame.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/resource.h>
 
 #include <filesystem>
+#include <signal.h>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -58,7 +58,8 @@ TEST_F(ProfileTest, FreshInstallWritesANewFileOnTheNextFrame)
     EXPECT_FALSE(std::filesystem::exists(SaveFile())) << "written by the frame, not at creation";
     Frame();
     ASSERT_TRUE(std::filesystem::exists(SaveFile()));
-    EXPECT_EQ(Stored(), R"({"nCoins":0,"level":1,"playCount":0,"keyCount":0,"firstTime":")" + p->Data()->firstTime + "\"}");
+    EXPECT_EQ(Stored(),
+              R"({"nCoins":0,"level":1,"playCount":0,"keyCount":0,"firstTime":")" + p->Data()->firstTime + "\"}");
     EXPECT_FALSE(std::filesystem::exists(BadFile()));
     const std::string file = ReadText(SaveFile());
     EXPECT_EQ(file.find('\n'), std::string::npos) << "one line without a line end";
@@ -144,7 +145,8 @@ TEST_F(ProfileTest, IndependentReaderReadsOurFile)
 
 TEST_F(ProfileTest, BadFilesGiveTheRightProfileAndKeepTheOldBytes)
 {
-    const std::string good = Security::Encrypt(R"({"nCoins":1,"level":9,"playCount":8,"keyCount":2,"firstTime":"01/02/2025 03:04:05"})", "Tusk5820");
+    const std::string good = Security::Encrypt(
+        R"({"nCoins":1,"level":9,"playCount":8,"keyCount":2,"firstTime":"01/02/2025 03:04:05"})", "Tusk5820");
     std::string badPad = good;
     badPad[badPad.size() - 6] ^= 1;
     struct Case
@@ -163,10 +165,20 @@ TEST_F(ProfileTest, BadFilesGiveTheRightProfileAndKeepTheOldBytes)
         {"cipher around non-JSON", Security::Encrypt("level=9; coins=1", "Tusk5820"), 1, 0, true},
         {"cipher around a JSON array", Security::Encrypt("[1,2,3]", "Tusk5820"), 1, 0, true},
         {"missing members", Security::Encrypt(R"({"level":9,"nCoins":1})", "Tusk5820"), 9, 1, false},
-        {"extra members", Security::Encrypt(R"({"nCoins":1,"level":9,"playCount":8,"keyCount":2,"firstTime":"x","gems":5})", "Tusk5820"), 9, 1, false},
-        {"mistyped member", Security::Encrypt(R"({"nCoins":"lots","level":9,"playCount":8,"keyCount":2,"firstTime":7})", "Tusk5820"), 9, 0, false},
-        {"level -5", Security::Encrypt(R"({"nCoins":1,"level":-5,"playCount":8,"keyCount":2,"firstTime":"x"})", "Tusk5820"), 1, 1, false},
-        {"huge numbers", Security::Encrypt(R"({"nCoins":99999999999999999999,"level":4294967297,"playCount":-9999999999,"keyCount":1e300,"firstTime":"x"})", "Tusk5820"), 2147483647, 2147483647, false},
+        {"extra members",
+         Security::Encrypt(R"({"nCoins":1,"level":9,"playCount":8,"keyCount":2,"firstTime":"x","gems":5})", "Tusk5820"),
+         9, 1, false},
+        {"mistyped member",
+         Security::Encrypt(R"({"nCoins":"lots","level":9,"playCount":8,"keyCount":2,"firstTime":7})", "Tusk5820"), 9, 0,
+         false},
+        {"level -5",
+         Security::Encrypt(R"({"nCoins":1,"level":-5,"playCount":8,"keyCount":2,"firstTime":"x"})", "Tusk5820"), 1, 1,
+         false},
+        {"huge numbers",
+         Security::Encrypt(
+             R"({"nCoins":99999999999999999999,"level":4294967297,"playCount":-9999999999,"keyCount":1e300,"firstTime":"x"})",
+             "Tusk5820"),
+         2147483647, 2147483647, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

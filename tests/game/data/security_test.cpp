@@ -3,10 +3,10 @@
 // published answers and OpenSSL's AES), RFC 6070's PBKDF2 answers, and save files made by
 // an independent script (tests/fixtures/save/independent_save.py).
 #include <gtest/gtest.h>
-#include <mcrypt.h>
 #include <openssl/evp.h>
 
 #include <fstream>
+#include <mcrypt.h>
 #include <random>
 #include <sstream>
 #include <string>
@@ -122,7 +122,8 @@ TEST(Security, CipherAgreesWithReferenceOnRandomInput)
         const auto plain = RandomBytes(rng, 32 * std::size_t(1 + n % 4));
         auto lib = plain, ref = plain;
         ASSERT_TRUE(Security::CbcEncryptBlocks(key, iv, lib.data(), lib.size()));
-        reference::Rijndael(std::vector<uint8_t>(key.begin(), key.end()), 32).CbcEncrypt(iv.data(), ref.data(), ref.size());
+        reference::Rijndael(std::vector<uint8_t>(key.begin(), key.end()), 32)
+            .CbcEncrypt(iv.data(), ref.data(), ref.size());
         ASSERT_EQ(lib, ref);
     }
 }
@@ -154,7 +155,8 @@ TEST(Security, FileLayoutIsSaltIvAndPaddedCiphertext)
 {
     Security::Bytes32 salt, iv;
     for (int i = 0; i < 32; ++i) salt[std::size_t(i)] = uint8_t(i), iv[std::size_t(i)] = uint8_t(100 + i);
-    const std::string plain = R"({"nCoins":1234,"level":42,"playCount":41,"keyCount":3,"firstTime":"05/09/2026 07:35:25"})";
+    const std::string plain =
+        R"({"nCoins":1234,"level":42,"playCount":41,"keyCount":3,"firstTime":"05/09/2026 07:35:25"})";
     const std::string text = Security::EncryptWith(plain, "Tusk5820", salt, iv);
     // The independent script made this file from the same record, salt and IV.
     EXPECT_EQ(text, ReadText(kFixtures + "independent_save.dat"));

@@ -1,0 +1,28 @@
+#include "game/app/services_options.h"
+
+#include <CLI/CLI.hpp>
+
+#include "engine/core/world.h"
+#include "game/services/game_manager.h"
+#include "game/services/service_backends.h"
+
+void AddServiceOptions(CLI::App& app, CliContext&)
+{
+    DesktopServiceOptions& o = ServiceBackends::Options();
+    app.add_option("--remote-config", o.remoteConfigPath,
+                   "Remote configuration file, JSON of key -> value (default: remote_config.json in the data folder)")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_option("--ads-fill", o.ads.fillRate, "Fill rate of the house ads, 0 to 1 (default: 1)")
+        ->check(CLI::Range(0.0, 1.0))
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_option("--ads-latency", o.ads.loadLatency, "Seconds an ad takes to load (default: 1)")
+        ->check(CLI::NonNegativeNumber)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+}
+
+void AddServicesStartup(engine::World& world)
+{
+    auto& obj = world.CreateObject("GameManager");
+    obj.AddComponent<GameManager>();
+    world.DontDestroyOnLoad(obj);
+}

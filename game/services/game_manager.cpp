@@ -1,0 +1,41 @@
+#include "game/services/game_manager.h"
+
+#include "engine/core/time.h"
+#include "game/services/attribution.h"
+#include "game/services/config.h"
+#include "game/services/service_backends.h"
+#include "game/services/service_hooks.h"
+
+namespace
+{
+// ServicesReady is process state of the start-up: tests start each case without it.
+const bool kResetRegistered = [] {
+    detail::SingletonResets().push_back([] { GameManager::SetServicesReady(false); });
+    return true;
+}();
+} // namespace
+
+void GameManager::Awake()
+{
+    (void)kResetRegistered;
+    engine::Time::SetTargetFrameRate(60);
+    AnalyticsService* analytics = &ServiceBackends::Analytics();
+    // May run on the service's thread: only the flag and the service's own switch.
+    analytics->CheckDependenciesAsync([analytics](DependencyStatus status) {
+        if (status != DependencyStatus::Available) return;
+        analytics->SetAnalyticsCollectionEnabled(true);
+        SetServicesReady(true);
+    });
+    ServiceBackends::Social().Init();
+}
+
+void GameManager::Update()
+{
+    ServiceBackends::Settle();
+    if (!ServicesReady()) return;
+    SetEnabled(false);
+    started_ = true;
+    if (Config* c = Config::Instance()) c->Init();
+    if (Attribution* a = Attribution::Instance()) a->Init();
+    if (auto& open = ServiceHooks::Get().openRaceScene) open();
+}
