@@ -1,0 +1,39 @@
+// The bots' own decisions: random jumps while in view, and rubber banding to the player.
+#include <cmath>
+
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "game/race/character.h"
+#include "game/race/gameplay.h"
+
+void Character::UpdateAI()
+{
+    if (!enemy) return;
+    const Gameplay* gp = Gameplay::Instance();
+    if (!gp) return;
+    const float x = transform().Position().x;
+    const float now = engine::Time::TimeSinceLevelLoad();
+    if (gp->CameraX() - x < 8 && state == State::Running && now - t >= 1) {
+        if (state == State::Running) {
+            const float rate = botInfo_ ? botInfo_->doSomethingDumpRate : ::BotInfo().doSomethingDumpRate;
+            if (engine::Random::Value() <= rate) BotJump(engine::Random::Range(GameConst::MinAngle, GameConst::MaxAngle));
+        }
+        t = now;
+    }
+
+    const Character* player = gp->Player();
+    if (!player) return;
+    const float d = player->transform().Position().x - x;
+    if (d > 0) {
+        if (d > GameConst::FarPlayerDistance)
+            baseSpeed = GameConst::VeryFastSpeed;
+        else if (d > GameConst::NearPlayerDistance)
+            baseSpeed = GameConst::FastSpeed;
+    } else {
+        const float ahead = std::fabs(d);
+        if (ahead > GameConst::FarPlayerDistance)
+            baseSpeed = GameConst::VerySlowSpeed;
+        else if (ahead > GameConst::NearPlayerDistance)
+            baseSpeed = GameConst::SlowSpeed;
+    }
+}

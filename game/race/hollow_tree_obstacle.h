@@ -1,0 +1,11 @@
+#pragma once
+// A hollow tree trunk lying across the track: the first runner that touches it falls and the
+// tree tips over and disappears.
+#include "game/race/obstacle.h"
+
+class HollowTreeObstacle : public Obstacle
+{
+public:
+    const char* TypeName() const override { return "HollowTreeObstacle"; }
+    void OnHit(Character& character) override;
+};

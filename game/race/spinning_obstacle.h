@@ -1,0 +1,21 @@
+#pragma once
+// An obstacle turning about the track's direction, one turn every 5 s, knocked loose by the
+// first runner that touches it.
+#include "game/race/obstacle.h"
+
+namespace engine
+{
+class Collider;
+class Rigidbody;
+} // namespace engine
+
+class SpinningObstacle : public Obstacle
+{
+public:
+    const char* TypeName() const override { return "SpinningObstacle"; }
+    void Init(int index) override;
+    void OnHit(Character& character) override;
+
+    engine::Ref<engine::Collider> collider;
+    engine::Ref<engine::Rigidbody> rb;
+};

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "engine/physics/box_collider.h"
+#include "engine/physics/rigidbody.h"
+#include "game/race/hole.h"
+#include "race_test_world.h"
+
+using namespace racetest;
+
+namespace
+{
+/// A road with a 14-wide pit centred at holeX and a hole volume reaching well below y -10.
+struct HoleFixture : ::testing::Test
+{
+    RaceWorld rw;
+    Character* player = nullptr;
+    Hole* hole = nullptr;
+    static constexpr float holeX = 120;
+
+    void SetUp() override
+    {
+        rw.Ground(-100, holeX - Hole::radius, "RoadBefore");
+        rw.Ground(holeX + Hole::radius, 3000, "RoadAfter");
+        auto& h = rw.w.CreateObject("Hole");
+        h.SetLayer(Hole::layer);
+        h.transform().SetPosition({holeX, 0, 0});
+        auto& body = h.AddComponent<engine::Rigidbody>();
+        body.SetIsKinematic(true);
+        auto& vol = h.AddComponent<engine::BoxCollider>();
+        vol.SetIsTrigger(true);
+        vol.SetCenter({0, -5, 0});
+        vol.SetSize({2 * Hole::radius, 22, 20});
+        hole = &h.AddComponent<Hole>();
+        hole->SetIndex(2);
+        hole->minAngle = 30;
+        hole->maxAngle = 40;
+        hole->offset = {-14, 0};
+        rw.loop->obstacles.emplace_back(hole);
+        player = &rw.Runner(false, 0);
+        rw.Step(2);
+        player->StartRacing();
+    }
+    float X() const { return player->transform().Position().x; }
+};
+} // namespace
+
+TEST_F(HoleFixture, RunningIntoAHoleDropsTheRunnerAndPutsItBackFiftyUnits)
+{
+    ASSERT_TRUE(rw.StepUntil([&] { return player->GetState() == Character::State::Free; }, 600));
+    EXPECT_EQ(Character::CurrentHole(), hole);
+    const float xIn = X();
+    EXPECT_LT(xIn, holeX);
+    ASSERT_TRUE(rw.StepUntil([&] { return player->FailCount() == 1; }, 300));
+    EXPECT_EQ(player->GetState(), Character::State::Running);
+    EXPECT_LT(X(), xIn - 20) << "put back behind the hole";
+    EXPECT_EQ(rw.gp->FailList(), std::vector<int>{2});
+}
+
+TEST_F(HoleFixture, FallingTwiceIntoOneHoleGivesTwoFailures)
+{
+    ASSERT_TRUE(rw.StepUntil([&] { return player->FailCount() == 2; }, 60 * 20));
+    EXPECT_EQ(rw.gp->FailList(), (std::vector<int>{2, 2}));
+}
+
+TEST_F(HoleFixture, AJumpThatLandsInsideTheHoleSinksBack)
+{
+    // Take off so that a 20 degree jump lands 3.5 past the hole's centre.
+    const float reach = player->GetPosition(20, 24, player->GetJumpTime(20, 24)).x;
+    ASSERT_TRUE(rw.StepUntil([&] { return X() >= holeX + 3.5f - reach; }, 600));
+    player->SetAngle(20);
+    player->Jump(20);
+    ASSERT_TRUE(rw.StepUntil([&] { return player->JumpToHole(); }, 120));
+    ASSERT_TRUE(rw.StepUntil([&] { return player->JumpBack(); }, 120));
+    const float xBack = X();
+    rw.Step(10);
+    EXPECT_LT(X(), xBack) << "sinking backwards";
+    ASSERT_TRUE(rw.StepUntil([&] { return player->FailCount() == 1; }, 300));
+    EXPECT_FALSE(player->JumpBack());
+    EXPECT_EQ(rw.gp->FailList(), std::vector<int>{2});
+}
+
+TEST_F(HoleFixture, AGoodJumpClearsTheHole)
+{
+    ASSERT_TRUE(rw.StepUntil([&] { return X() >= hole->StartX(); }, 600));
+    player->SetAngle(40);
+    player->Jump(40);
+    ASSERT_TRUE(rw.StepUntil([&] { return player->GetState() == Character::State::Running; }, 200));
+    rw.Step(60);
+    EXPECT_GT(X(), holeX + 20);
+    EXPECT_EQ(player->FailCount(), 0);
+    EXPECT_EQ(Character::CurrentHole(), nullptr);
+}
+
+TEST_F(HoleFixture, NitroJumpsHolesByItself)
+{
+    rw.Step(30);
+    rw.gp->NitroBoost();
+    ASSERT_TRUE(rw.StepUntil([&] { return player->GetState() == Character::State::Jumping; }, 300));
+    // Scheduled from 25 before the hole to leave the ground near StartX.
+    EXPECT_NEAR(X(), holeX - 14, 3.f);
+    ASSERT_TRUE(rw.StepUntil([&] { return X() > holeX + 30; }, 300));
+    rw.Step(10);
+    EXPECT_EQ(player->FailCount(), 0);
+    EXPECT_NEAR(player->transform().Position().y, Character::groundY, 0.2f);
+}
+
+TEST_F(HoleFixture, ABotRunningIntoTheHoleCountsNoFailure)
+{
+    Character& bot = rw.Runner(true, 60, -6);
+    bot.SetBotInfo(BotInfo(0, 0)); // no random jumps
+    rw.loop->obstacles.clear();    // and nothing schedules one: it runs straight in
+    rw.Step(1);
+    bot.StartRacing();
+    ASSERT_TRUE(rw.StepUntil([&] { return bot.GetState() == Character::State::Free; }, 600));
+    EXPECT_EQ(Character::CurrentHole(), nullptr) << "bots never set the player's hole";
+    EXPECT_EQ(bot.FailCount(), 0);
+}

@@ -1,0 +1,168 @@
+#pragma once
+// The smallest race a test needs, built in code: a race controller, a ground, runners with a
+// body, a collider and a preview line, and a per-frame loop that does what the race
+// controller's frame does for each runner (park far runners, the runner's step, the
+// near-obstacle hand-off), with the camera rig following the player. Frames are 1/60 s.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "engine/core/app_paths.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/input/input_system.h"
+#include "engine/input/scripted_input.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/physics_system.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/camera.h"
+#include "engine/render/line_renderer.h"
+#include "engine/tween/tweens.h"
+#include "game/race/character.h"
+#include "game/race/game_const.h"
+#include "game/race/gameplay.h"
+#include "game/race/obstacle.h"
+#include "game/race/platform.h"
+#include "game/util/singleton.h"
+
+namespace racetest
+{
+constexpr float kFrame = 1.f / 60.f;
+
+/// What the race controller does for each runner every frame.
+class TestRaceLoop : public engine::Component
+{
+public:
+    std::vector<engine::Ref<Character>> runners;
+    std::vector<engine::Ref<Obstacle>> obstacles; ///< used when there is no track builder
+    engine::Ref<Platform> platform;
+    engine::Ref<engine::SceneObject> cameraRig;
+    bool running = true;
+
+    void Update() override
+    {
+        if (!running) return;
+        Gameplay* gp = Gameplay::Instance();
+        if (Platform* p = platform.Get()) p->DoFrame();
+        for (auto& ref : runners) {
+            Character* c = ref.Get();
+            if (!c || !c->gameObject().ActiveInHierarchy()) continue;
+            c->SetIsSleep(c->transform().Position().x >= (gp ? gp->CameraX() : 0.f) + 100);
+            c->DoFrame();
+            const float x = c->transform().Position().x;
+            Obstacle* ahead = Ahead(x);
+            if (ahead && !c->CheckNearHit(ahead->InstanceId()) &&
+                ahead->transform().Position().x - x < GameConst::SeeObstacleDistance && !Gameplay::JumpTutorial()) {
+                c->AddNearHit(ahead->InstanceId());
+                ahead->NearHit(*c);
+                c->OnNearObstacle(ahead);
+            }
+        }
+        if (engine::SceneObject* rig = cameraRig.Get())
+            if (gp && gp->Player()) {
+                engine::Vector3 p = rig->transform().Position();
+                p.x = gp->Player()->transform().Position().x;
+                rig->transform().SetPosition(p);
+            }
+    }
+
+    Obstacle* Ahead(float x) const
+    {
+        if (Platform* p = platform.Get()) return p->GetAheadObstacle(x);
+        for (auto& ref : obstacles)
+            if (Obstacle* o = ref.Get(); o && o->transform().Position().x > x) return o;
+        return nullptr;
+    }
+};
+
+class RaceWorld
+{
+public:
+    engine::World w;
+    Gameplay* gp = nullptr;
+    TestRaceLoop* loop = nullptr;
+    engine::SceneObject* rig = nullptr;
+    engine::Camera* camera = nullptr;
+
+    explicit RaceWorld(uint64_t seed = 1)
+    {
+        ResetAllSingletonsForTests();
+        engine::AppPaths::SetAssetsRoot(LR_SOURCE_ASSETS);
+        engine::Random::Seed(seed);
+        Gameplay::SetJumpTutorial(false);
+        Platform::SetCustomThemeId(-1);
+        Character::SetCurrentHole(nullptr);
+        auto& loopObj = w.CreateObject("RaceLoop");
+        loop = &loopObj.AddComponent<TestRaceLoop>();
+        auto& gpObj = w.CreateObject("Gameplay");
+        gp = &gpObj.AddComponent<Gameplay>();
+        rig = &w.CreateObject("CameraRig");
+        auto& camObj = w.CreateObject("SubCamera", &rig->transform());
+        camera = &camObj.AddComponent<engine::Camera>();
+        camera->fieldOfView = 80;
+        gp->subCamera = camera;
+        gp->cameraController = &camObj.AddComponent<engine::Component>();
+        loop->cameraRig = rig;
+        auto& finish = w.CreateObject("FinishLine");
+        finish.transform().SetPosition({1000, 0, 0});
+        gp->finishLine = &finish;
+        w.System<engine::PhysicsSystem>();
+    }
+
+    engine::ScriptedInput& Input() { return engine::InputSystem::Of(w).Scripted(); }
+
+    /// A road from x0 to x1, top at y 0, 20 wide and 16 deep (so a gap in it is a pit).
+    engine::SceneObject& Ground(float x0, float x1, const char* name = "Ground")
+    {
+        auto& g = w.CreateObject(name);
+        g.transform().SetPosition({(x0 + x1) / 2, -8, 0});
+        g.AddComponent<engine::BoxCollider>().SetSize({x1 - x0, 16, 20});
+        return g;
+    }
+
+    /// A runner standing on the road at (x, groundY, z).
+    Character& Runner(bool enemy, float x, float z = 0, const char* name = nullptr)
+    {
+        auto& obj = w.CreateObject(name ? name : (enemy ? "Bot" : "Player"));
+        obj.SetLayer(enemy ? GameConst::EnemyLayer : GameConst::PlayerLayer);
+        obj.transform().SetPosition({x, Character::groundY, z});
+        auto& body = obj.AddComponent<engine::Rigidbody>();
+        body.SetConstraints(engine::RigidbodyConstraints::FreezeRotation);
+        auto& box = obj.AddComponent<engine::BoxCollider>();
+        box.SetCenter({0, -0.6f, 0});
+        box.SetSize({4, 3.6f, 2});
+        box.SetFriction(0);
+        auto& model = w.CreateObject("Model", &obj.transform());
+        auto& mount = w.CreateObject("RiderMount", &model.transform());
+        auto& lineObj = w.CreateObject("Line", &obj.transform());
+        auto& line = lineObj.AddComponent<engine::LineRenderer>();
+        lineObj.SetActive(false);
+        auto& c = obj.AddComponent<Character>();
+        c.enemy = enemy;
+        c.rb = &body;
+        c.lineRenderer = &line;
+        c.model = &model;
+        c.riderTransform = &mount;
+        if (enemy) c.SetBotInfo(GameConst::BotInfoList[0]);
+        loop->runners.emplace_back(&c);
+        if (!enemy) gp->SetPlayer(&c);
+        return c;
+    }
+
+    void Step(int frames = 1)
+    {
+        for (int i = 0; i < frames; ++i) w.Step(kFrame);
+    }
+    /// Steps until pred holds or the frame budget runs out; returns whether it held.
+    bool StepUntil(const std::function<bool()>& pred, int maxFrames = 600)
+    {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (pred()) return true;
+            w.Step(kFrame);
+        }
+        return pred();
+    }
+};
+} // namespace racetest
