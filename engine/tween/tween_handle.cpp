@@ -5,6 +5,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/log.h"
+#include "engine/core/scene_object.h"
 #include "engine/tween/tween_system.h"
 
 namespace engine
@@ -118,6 +119,12 @@ Self& TweenControl<Self>::SetTargetObject(const Object* object)
         SetLink(*object);
     }
     return self();
+}
+
+template <class Self>
+Self& TweenControl<Self>::SetTarget(const Transform* transform)
+{
+    return transform ? SetTargetObject(&transform->Object()) : SetTarget(static_cast<const void*>(nullptr));
 }
 
 template <class Self>

@@ -12,6 +12,8 @@
 
 namespace engine
 {
+class Transform;
+
 enum class LoopType
 {
     Restart,     ///< each loop starts again from the start value
@@ -70,6 +72,8 @@ public:
     {
         return SetTargetObject(object);
     }
+    /// A transform stands for its scene object (the key Tweens::Kill(&transform) looks for).
+    Self& SetTarget(const Transform* transform);
     /// Guard only: the tween stops silently once this object is destroyed.
     Self& SetLink(const Object& object);
     Self& SetId(int id);

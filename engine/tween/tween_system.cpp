@@ -34,6 +34,9 @@ constexpr int kMaxLoopCallbacksPerStep = 64;
 /// in floats (60 x 1/60 is not exactly 1) end a tween on the frame its duration says.
 constexpr float kTimeEpsilon = 1e-5f;
 
+/// Kinds whose every step calls game code (a setter), which may kill tweens or destroy objects.
+bool RunsUserCode(TweenKind k) { return k <= TweenKind::Virtual && k != TweenKind::Interval; }
+
 SceneObject* SubjectOf(const TweenRecord& r)
 {
     return static_cast<SceneObject*>(HandleTable::Resolve(r.subject));
@@ -186,9 +189,9 @@ void TweenSystem::Drop(Record& r)
     needsCompact_ = true;
 }
 
-void TweenSystem::Call(Record& r, std::function<void()>& slot, uint8_t bit)
+void TweenSystem::Call(Record& r, std::function<void()>& slot)
 {
-    if ((bit && !(r.callbacks & bit)) || !slot || !GuardOk(r)) return;
+    if (!slot || !GuardOk(r)) return;
     // Run a moved-out copy: the callback may replace or clear its own slot.
     std::function<void()> fn = std::move(slot);
     slot = nullptr;
@@ -283,7 +286,7 @@ void TweenSystem::Startup(Record& r)
     }
     case TweenKind::Sequence: r.seqTime = -1; break;
     }
-    Call(r, r.onStart, detail::OnStartBit);
+    if (r.callbacks & detail::OnStartBit) Call(r, r.onStart);
 }
 
 bool TweenSystem::ApplyValue(Record& r)
@@ -366,13 +369,13 @@ void TweenSystem::Step(float dt, float unscaledDt)
             needsCompact_ = true;
             continue;
         }
-        if (!r.playing || r.complete) continue;
-        const float d = r.unscaled ? unscaledDt : dt;
-        if (d <= 0) continue;
-        if (!GuardOk(r)) {
+        if (!GuardOk(r)) { // paused ones too, so none outlives its object
             Drop(r);
             continue;
         }
+        if (!r.playing || r.complete) continue;
+        const float d = r.unscaled ? unscaledDt : dt;
+        if (d <= 0) continue;
         try {
             Advance(r, d);
         } catch (const std::exception& e) {
@@ -443,7 +446,7 @@ void TweenSystem::MoveTo(Record& r, int loop, float pos, bool cb, bool forceEnd)
             ++r.loopsDone;
             r.pos = 0;
             if (cb) {
-                Call(r, r.onStepComplete, detail::OnStepCompleteBit);
+                if (r.callbacks & detail::OnStepCompleteBit) Call(r, r.onStepComplete);
                 if (!Still(r, v)) return;
             }
             if (r.loopType == LoopType::Yoyo) {
@@ -461,22 +464,23 @@ void TweenSystem::MoveTo(Record& r, int loop, float pos, bool cb, bool forceEnd)
         const int crossed = cb && loop > r.loopsDone ? std::min(loop - r.loopsDone, kMaxLoopCallbacksPerStep) : 0;
         r.loopsDone = loop;
         r.pos = pos;
-        if (!ApplyValue(r) || !Still(r, v)) return;
+        if (!ApplyValue(r)) return;
+        if (RunsUserCode(r.kind) && !Still(r, v)) return; // a setter may have killed it or its objects
         for (int i = 0; i < crossed; ++i) {
-            Call(r, r.onStepComplete, detail::OnStepCompleteBit);
+            if (r.callbacks & detail::OnStepCompleteBit) Call(r, r.onStepComplete);
             if (!Still(r, v)) return;
         }
     }
     r.complete = atEnd;
     if (cb) {
-        Call(r, r.onUpdate, detail::OnUpdateBit);
+        if (r.callbacks & detail::OnUpdateBit) Call(r, r.onUpdate);
         if (!Still(r, v)) return;
     }
     if (!atEnd) return;
     if (cb) {
-        Call(r, r.onStepComplete, detail::OnStepCompleteBit);
+        if (r.callbacks & detail::OnStepCompleteBit) Call(r, r.onStepComplete);
         if (!Still(r, v)) return;
-        Call(r, r.onComplete, detail::OnCompleteBit);
+        if (r.callbacks & detail::OnCompleteBit) Call(r, r.onComplete);
         if (!Still(r, v)) return;
     }
     if (!r.nested && r.autoKill) KillRecord(r, true);
@@ -501,7 +505,7 @@ void TweenSystem::DriveSequence(Record& s, float t, bool cb)
             detail::SequenceItem& it = s.items[i];
             if (it.at > t) break; // ordered by start: nothing later is reached yet
             if (it.child == detail::NoTween) {
-                if (cb && prev < it.at) Call(s, it.callback, 0);
+                if (cb && prev < it.at) Call(s, it.callback);
             } else {
                 Record& c = At(it.child);
                 if (c.inert) continue;
@@ -575,7 +579,7 @@ void TweenSystem::KillRecord(Record& r, bool callOnKill)
     r.state = State::Dead;
     ++r.version;
     needsCompact_ = true;
-    if (callOnKill) Call(r, r.onKill, detail::OnKillBit);
+    if (callOnKill && (r.callbacks & detail::OnKillBit)) Call(r, r.onKill);
 }
 
 void TweenSystem::Kill(Record& r, bool complete)

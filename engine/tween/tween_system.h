@@ -171,8 +171,8 @@ private:
     /// Live, not changed by a control since version v, and its objects alive; drops it if not.
     bool Still(Record& r, uint32_t v);
     void Drop(Record& r);
-    /// Runs a callback slot (bit: its CallbackBit, or 0 for a sequence item's callback).
-    void Call(Record& r, std::function<void()>& fn, uint8_t bit);
+    /// Runs a callback slot unless the tween's objects are gone (callers test its CallbackBit first).
+    void Call(Record& r, std::function<void()>& fn);
     void Startup(Record& r);
     void Advance(Record& r, float dt);
     /// Puts the tween at (loop, position in loop); callbacks fire when cb. forceEnd completes it.

@@ -74,7 +74,8 @@ public:
     /// Calls fn after seconds (with SetLoops, after every loop). Unscaled time by default.
     static TweenHandle DelayedCall(float seconds, std::function<void()> fn, bool unscaled = true);
 
-    // Running tweens. Each returns how many tweens it touched.
+    // Running tweens. Each returns how many tweens it touched. Tweens inside a sequence belong
+    // to it and are not matched: kill the sequence (or give it the target too).
     /// Every running tween whose target key is this; complete = true jumps them to the end first.
     static int Kill(const void* target, bool complete = false);
     static int Kill(const Object* target, bool complete = false);

@@ -153,6 +153,12 @@ TEST_F(TweenTest, KillByTargetTakesOnlyThatObjectsTweens)
     EXPECT_FALSE(a2.IsActive());
     EXPECT_TRUE(b1.IsActive());
     EXPECT_TRUE(fov.IsActive());
+    // A transform given as the target stands for its object.
+    float other = 0;
+    TweenHandle byTransform = Tweens::To([&] { return other; }, [&](float v) { other = v; }, 1, 1).SetTarget(&b.transform());
+    EXPECT_EQ(Tweens::Kill(&b), 2);
+    EXPECT_FALSE(byTransform.IsActive());
+    b1 = Tweens::LocalMoveX(b.transform(), 10, 1);
     // A component key, given as any pointer to the component.
     Component* asBase = &probe;
     EXPECT_EQ(Tweens::Kill(asBase, true), 1);
@@ -240,6 +246,23 @@ TEST_F(TweenTest, TweenOfADestroyedObjectStopsWithoutTouchingIt)
     Frames(120);
     EXPECT_EQ(completes, 0);
     EXPECT_EQ(w.LiveObjectCount(), 0u);
+}
+
+TEST_F(TweenTest, PausedTweensOfADestroyedObjectAreReleasedToo)
+{
+    auto& icon = w.CreateObject("icon");
+    TweenHandle spin = Tweens::LocalRotate(icon.transform(), {0, 0, 360}, 1, RotateMode::FastBeyond360).SetLoops(-1);
+    spin.Pause();
+    TweenHandle done = Tweens::Scale(icon.transform(), 2.f, 0.1f).SetAutoKill(false);
+    Frames(10);
+    EXPECT_TRUE(done.IsComplete());
+    EXPECT_EQ(Tweens::ActiveCount(), 2);
+    w.Destroy(&icon);
+    Frames(2);
+    EXPECT_FALSE(spin.IsActive());
+    EXPECT_FALSE(done.IsActive());
+    EXPECT_EQ(Tweens::ActiveCount(), 0);
+    EXPECT_EQ(w.System<TweenSystem>().RecordsInUse(), 0u);
 }
 
 TEST_F(TweenTest, ObjectDestroyedImmediatelyInsideItsOwnTweenCallback)

@@ -1,0 +1,87 @@
+// Starting, resuming and ending routines in steady frames must not allocate (pooled frames and
+// states): a counting operator new over this binary, read only inside the measured stretch.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "engine/core/world.h"
+#include "engine/routine/routine_system.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define LR_COUNT_ALLOCATIONS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LR_COUNT_ALLOCATIONS 0
+#endif
+#endif
+#ifndef LR_COUNT_ALLOCATIONS
+#define LR_COUNT_ALLOCATIONS 1
+#endif
+
+namespace
+{
+std::atomic<long> g_allocations{0};
+}
+
+#if LR_COUNT_ALLOCATIONS
+void* operator new(std::size_t n)
+{
+    ++g_allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#endif
+
+using namespace engine;
+
+namespace
+{
+struct Runner : Component
+{
+    float angle = 0;
+    bool pressed = false;
+    RoutineHandle sweep;
+    Routine Sweep()
+    {
+        for (;;) {
+            angle += 1;
+            if (angle > 80) co_await WaitForSeconds(0.05f);
+            co_await WaitForEndOfFrame();
+        }
+    }
+    Routine Blink()
+    {
+        co_await WaitUntil([this] { return pressed; });
+        co_await NextFrame();
+    }
+};
+} // namespace
+
+TEST(RoutineAllocations, SteadyFramesAllocateNothing)
+{
+    if (!LR_COUNT_ALLOCATIONS) GTEST_SKIP() << "allocations are not counted under the address sanitizer";
+    World w;
+    std::vector<Runner*> runners;
+    for (int i = 0; i < 8; ++i) runners.push_back(&w.CreateObject("runner").AddComponent<Runner>());
+    // Each frame one runner's sweep is stopped and started again (a press), and a short routine comes and goes.
+    auto frame = [&](int i) {
+        Runner& r = *runners[i % runners.size()];
+        r.sweep.Stop();
+        r.angle = 0;
+        r.sweep = StartRoutine(r, r.Sweep());
+        StartRoutine(r, r.Blink());
+        r.pressed = i % 3 == 0;
+        w.Step(1.f / 60);
+    };
+    for (int i = 0; i < 240; ++i) frame(i); // the pattern repeats every 24 frames: reach its peak first
+    const long before = g_allocations.load();
+    for (int i = 0; i < 600; ++i) frame(i);
+    EXPECT_EQ(g_allocations.load() - before, 0) << "allocations in 600 steady frames";
+}
