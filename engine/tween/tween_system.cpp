@@ -710,7 +710,8 @@ void TweenSystem::ShiftSequence(Record& seq, float seconds)
 int TweenSystem::KillMatching(Match m, bool complete)
 {
     int killed = 0;
-    for (std::size_t i = 0; i < active_.size(); ++i) {
+    const std::size_t n = active_.size(); // not tweens that completion callbacks make meanwhile
+    for (std::size_t i = 0; i < n; ++i) {
         Record& r = At(active_[i]);
         if (r.state != State::Live || r.nested) continue;
         if (m.by == Match::By::Target && r.targetKey != m.target) continue;

@@ -170,6 +170,22 @@ TEST_F(TweenTest, KillByTargetTakesOnlyThatObjectsTweens)
     EXPECT_FLOAT_EQ(b.transform().LocalPosition().x, 10.f);
 }
 
+TEST_F(TweenTest, KillByTargetWithCompletionThatStartsAnotherTweenOnTheTarget)
+{
+    auto& obj = w.CreateObject("chain");
+    int made = 0;
+    std::function<void()> next;
+    next = [&] {
+        ++made;
+        Tweens::LocalMoveX(obj.transform(), static_cast<float>(made), 1).OnComplete(next);
+    };
+    next();
+    EXPECT_EQ(Tweens::Kill(&obj, true), 1) << "the tween its completion made is not taken";
+    EXPECT_EQ(made, 2);
+    EXPECT_FLOAT_EQ(obj.transform().LocalPosition().x, 1);
+    EXPECT_TRUE(Tweens::IsTweening(&obj));
+}
+
 TEST_F(TweenTest, KillByIdAndKillAll)
 {
     TweenHandle one = ValueTween().SetId(7);
@@ -403,6 +419,32 @@ TEST_F(TweenTest, SequenceTimelineOps)
     EXPECT_EQ(log, (std::vector<std::string>{"quarter", "start", "after A", "done"}));
     EXPECT_FALSE(seq.IsActive());
     EXPECT_FALSE(tweenA.IsActive()) << "nested tweens end with their sequence";
+}
+
+TEST_F(TweenTest, SequenceGoesOnWhenOneOfItsObjectsIsDestroyed)
+{
+    auto& a = w.CreateObject("a");
+    auto& b = w.CreateObject("b");
+    int completes = 0;
+    SequenceHandle seq = Tweens::Sequence()
+                             .Append(Tweens::LocalMoveX(a.transform(), 1, 1))
+                             .Join(Tweens::LocalMoveX(b.transform(), 1, 1))
+                             .Append(Tweens::LocalMoveX(a.transform(), 2, 1))
+                             .OnComplete([&] { ++completes; });
+    Frames(30);
+    w.DestroyImmediate(&a);
+    Frames(120);
+    EXPECT_EQ(completes, 1);
+    EXPECT_FLOAT_EQ(b.transform().LocalPosition().x, 1);
+    EXPECT_FALSE(seq.IsActive());
+    // A sequence linked to an object stops silently with it.
+    auto& c = w.CreateObject("c");
+    SequenceHandle linked = Tweens::Sequence().AppendInterval(1).AppendCallback([&] { ++completes; }).SetLink(c);
+    Frames(10);
+    w.Destroy(&c);
+    Frames(60);
+    EXPECT_FALSE(linked.IsActive());
+    EXPECT_EQ(completes, 1);
 }
 
 TEST_F(TweenTest, PrependPushesEverythingLater)
