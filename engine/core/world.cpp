@@ -470,6 +470,15 @@ void World::AddSystem(std::type_index type, std::unique_ptr<WorldSystem> s)
 {
     systemIndex_[type] = s.get();
     systems_.push_back(std::move(s));
+    if (systemLoopDepth_ > 0)
+        systemsUnsorted_ = true;
+    else
+        SortSystems();
+}
+
+void World::SortSystems()
+{
+    systemsUnsorted_ = false;
     std::stable_sort(systems_.begin(), systems_.end(), [](auto& a, auto& b) { return a->Order() < b->Order(); });
 }
 

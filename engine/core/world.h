@@ -158,8 +158,12 @@ private:
     template <class F>
     void ForSystems(F&& f)
     {
+        // A system made inside a hook joins at the end now and takes its place after the loop.
+        ++systemLoopDepth_;
         for (std::size_t i = 0; i < systems_.size(); ++i) f(*systems_[i]);
+        if (--systemLoopDepth_ == 0 && systemsUnsorted_) SortSystems();
     }
+    void SortSystems();
 
     World* previous_;
     std::vector<std::unique_ptr<SceneObject>> objects_; // creation order; null once gone
@@ -203,6 +207,8 @@ private:
     double fixedAccumulator_ = 0;
     int maxFixedSteps_ = 8;
     int batchDepth_ = 0;
+    int systemLoopDepth_ = 0;
+    bool systemsUnsorted_ = false;
     bool needsCompact_ = false;
     bool quitRequested_ = false;
     bool tearingDown_ = false;

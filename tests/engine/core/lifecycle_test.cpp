@@ -375,3 +375,37 @@ TEST(Hooks, ProtectedOverridesAreCalled)
     w.Step(1.f / 60);
     EXPECT_EQ(h.updates, 1);
 }
+
+namespace
+{
+std::vector<std::string> g_systemCalls;
+struct LateSystem : WorldSystem
+{
+    explicit LateSystem(World&) {}
+    int Order() const override { return -50; }
+    void AfterUpdate() override { g_systemCalls.push_back("late"); }
+};
+struct EarlySystem : WorldSystem
+{
+    World& w;
+    explicit EarlySystem(World& world) : w(world) {}
+    int Order() const override { return 10; }
+    void AfterUpdate() override
+    {
+        g_systemCalls.push_back("early");
+        w.System<LateSystem>(); // made inside a hook
+    }
+};
+} // namespace
+
+TEST(Systems, ASystemMadeInsideAHookJoinsWithoutDisturbingTheLoop)
+{
+    World w;
+    g_systemCalls.clear();
+    w.System<EarlySystem>();
+    w.Step(1.f / 60);
+    EXPECT_EQ(g_systemCalls, (std::vector<std::string>{"early", "late"})) << "joins the running loop once";
+    g_systemCalls.clear();
+    w.Step(1.f / 60);
+    EXPECT_EQ(g_systemCalls, (std::vector<std::string>{"late", "early"})) << "then runs in its order";
+}
