@@ -60,12 +60,14 @@ public:
                 c->OnNearObstacle(ahead);
             }
         }
-        if (engine::SceneObject* rig = cameraRig.Get())
-            if (gp && gp->Player()) {
-                engine::Vector3 p = rig->transform().Position();
-                p.x = gp->Player()->transform().Position().x;
-                rig->transform().SetPosition(p);
-            }
+        // The camera follows the player (or, in a field of bots, the first runner).
+        const Character* followed = gp && gp->Player() ? gp->Player() : nullptr;
+        if (!followed && !runners.empty()) followed = runners.front().Get();
+        if (engine::SceneObject* rig = cameraRig.Get(); rig && followed) {
+            engine::Vector3 p = rig->transform().Position();
+            p.x = followed->transform().Position().x;
+            rig->transform().SetPosition(p);
+        }
     }
 
     Obstacle* Ahead(float x) const
