@@ -1,0 +1,45 @@
+#pragma once
+// A sound held in memory: 16-bit samples, interleaved, with its channel count and rate. Clips
+// are shared (std::shared_ptr) between the players that use them and the device voices that
+// sound them.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine
+{
+class AudioClip
+{
+public:
+    /// A silent clip of that many frames (tools and tests fill it with SetData).
+    AudioClip(std::string name, int frames, int channels, int frequency);
+
+    /// A clip under the assets root by its resource path ("Audio/success"): tries ".wav" and
+    /// ".ogg" when the path has no extension. Missing files log a line unless quietIfMissing;
+    /// damaged files always do. None on failure.
+    static std::shared_ptr<AudioClip> Load(const std::string& assetPath, bool quietIfMissing = false);
+    /// A WAV or Ogg Vorbis file by its file path; none (logged) on failure.
+    static std::shared_ptr<AudioClip> LoadFile(const std::string& path);
+
+    const std::string& Name() const { return name_; }
+    int Channels() const { return channels_; }
+    int Frequency() const { return frequency_; }
+    /// Frames (samples per channel).
+    int Samples() const { return static_cast<int>(data_.size() / static_cast<std::size_t>(channels_)); }
+    /// Seconds at pitch 1.
+    float Length() const { return static_cast<float>(Samples()) / static_cast<float>(frequency_); }
+    const std::vector<int16_t>& Data() const { return data_; }
+    /// Replaces the samples (interleaved; the count is rounded down to whole frames).
+    void SetData(std::vector<int16_t> samples);
+    /// Bumped by SetData, so a device re-uploads its buffer.
+    uint32_t Version() const { return version_; }
+
+private:
+    std::string name_;
+    int channels_;
+    int frequency_;
+    std::vector<int16_t> data_;
+    uint32_t version_ = 1;
+};
+} // namespace engine
