@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/anim/animator.h"
 #include "game/race/hole.h"
 #include "race_test_world.h"
 
@@ -227,4 +228,134 @@ TEST_F(RunnerFixture, KnockBackFollowsTheJumpVelocity)
     EXPECT_NEAR(v.y, d.y, 1e-3f);
     EXPECT_GT(v.y, 0.f) << "thrown up and forward before the apex";
     EXPECT_EQ(player->fallTime, 1.5f) << "the 60 degree band falls for 1.5 s";
+}
+
+TEST_F(RunnerFixture, AHighJumpSweepsTheJetPackRangeAndIsSpentOnOneJump)
+{
+    rw.Step(5);
+    rw.camera->fieldOfView = 80;
+    rw.gp->HighJump();
+    rw.Input().Press(kTouch);
+    rw.Step(1);
+    EXPECT_EQ(player->minAngle, 30.f);
+    EXPECT_EQ(player->maxAngle, 60.f);
+    EXPECT_GT(player->Angle(), 30.f);
+    EXPECT_LT(player->Angle(), 35.f);
+    ASSERT_TRUE(rw.StepUntil([&] { return player->Angle() >= 60; }, 60));
+    rw.Step(6);
+    EXPECT_LT(player->Angle(), 60.f) << "turns back at the jet-pack top";
+    rw.Step(2);
+    // The preview predicts the high jump's flight.
+    EXPECT_FLOAT_EQ(player->jumpTime, player->GetJumpTime(player->Angle() + 100.f / 60, 50));
+    rw.Input().Release();
+    rw.Step(1);
+    const float a = player->Angle();
+    ASSERT_EQ(player->GetState(), Character::State::Jumping);
+    EXPECT_FLOAT_EQ(player->jumpTime, player->GetJumpTime(a, 50));
+    EXPECT_TRUE(player->startHighJump);
+    EXPECT_TRUE(player->Invisible());
+    player->Fall(nullptr);
+    EXPECT_EQ(player->GetState(), Character::State::Jumping) << "immune in a high jump";
+    rw.Step(30);
+    EXPECT_NEAR(rw.camera->fieldOfView, 95.f, 0.01f);
+    ASSERT_TRUE(rw.StepUntil([&] { return player->GetState() == Character::State::Running; }, 400));
+    EXPECT_EQ(rw.gp->PowerUps(), Gameplay::PowerUpsType::None);
+    EXPECT_FALSE(player->startHighJump);
+    rw.Step(31);
+    EXPECT_NEAR(rw.camera->fieldOfView, 80.f, 0.01f);
+    // The next aim is a normal one.
+    rw.Input().Press(kTouch);
+    rw.Step(1);
+    EXPECT_EQ(player->maxAngle, 80.f);
+}
+
+TEST_F(RunnerFixture, ThePreviewForAnAngleAlwaysTimesTheFlightAtTwentyFour)
+{
+    rw.gp->HighJump();
+    player->SetAngle(45);
+    player->DrawJumpLine(45);
+    EXPECT_FLOAT_EQ(player->jumpTime, player->GetJumpTime(45, 24));
+    // The points themselves follow the start-speed rule (50 under the high jump).
+    const auto& pts = player->lineRenderer->Positions();
+    ASSERT_EQ(pts.size(), 17u);
+    const engine::Vector3 p = player->transform().Position();
+    const float t0 = 0.1f;
+    EXPECT_NEAR(pts[0].x, p.x + 50 * std::cos(45 * JumpModel::DegToRad) * t0, 1e-4f);
+}
+
+TEST_F(RunnerFixture, PreviewAtSixtyHasTwentyPointsTheLastPastTheLanding)
+{
+    rw.Step(3);
+    player->SetAngle(60);
+    player->DrawJumpLine(60);
+    const auto& pts = player->lineRenderer->Positions();
+    ASSERT_EQ(pts.size(), 20u);
+    const engine::Vector3 p = player->transform().Position();
+    const float T = player->jumpTime;
+    const float tl = 0.1f + T;
+    const float r = 60 * JumpModel::DegToRad;
+    EXPECT_FLOAT_EQ(pts.back().x, p.x + 24 * std::cos(r) * tl);
+    EXPECT_FLOAT_EQ(pts.back().y, p.y + 24 * std::sin(r) * tl - 10 * tl * tl);
+    EXPECT_LT(pts.back().y, p.y) << "just below the landing height";
+}
+
+TEST_F(RunnerFixture, FreezeStopsTheBodyAndTheAnimation)
+{
+    auto& anim = player->gameObject().AddComponent<engine::Animator>();
+    player->animator = &anim;
+    rw.Step(20);
+    player->Freeze();
+    EXPECT_EQ(anim.speed, 0.f);
+    EXPECT_EQ(player->rb->Velocity(), engine::Vector3(0.f));
+    player->UnFreeze();
+    EXPECT_EQ(anim.speed, 1.f);
+}
+
+TEST_F(RunnerFixture, FinishStandsStillAndJumpAndFallStaysDown)
+{
+    rw.Step(20);
+    player->Finish();
+    EXPECT_EQ(player->GetState(), Character::State::Finish);
+    rw.Step(30);
+    EXPECT_NEAR(player->rb->Velocity().x, 0.f, 0.01f);
+
+    Character& bot = rw.Runner(true, 100, 6);
+    rw.Step(2);
+    bot.StartRacing();
+    bot.FinishJumpAndFall();
+    EXPECT_EQ(bot.GetState(), Character::State::Finish);
+    EXPECT_NEAR(bot.transform().Position().x, rw.gp->FinishX() + 35, 0.01f);
+    EXPECT_FLOAT_EQ(bot.Angle(), 60.f);
+    EXPECT_FLOAT_EQ(bot.jumpTime, bot.GetJumpTime(60, 24));
+    // The fall comes at 0.8 of the flight time, before the 0.9 x landing.
+    const double t0 = engine::Time::UnscaledTime();
+    ASSERT_TRUE(rw.StepUntil([&] { return bot.GetState() == Character::State::Fall; }, 200));
+    EXPECT_NEAR(engine::Time::UnscaledTime() - t0, 0.8f * bot.jumpTime, 1.5f / 60);
+    rw.Step(60 * 4);
+    EXPECT_EQ(bot.GetState(), Character::State::Fall) << "the get-up was cancelled";
+}
+
+TEST_F(RunnerFixture, ChangingRiderEmptiesTheMount)
+{
+    engine::SceneObject& mount = *player->riderTransform;
+    rw.w.CreateObject("Old1", &mount.transform());
+    rw.w.CreateObject("Old2", &mount.transform());
+    ASSERT_EQ(mount.transform().ChildCount(), 2u);
+    player->ChangeRider(nullptr);
+    EXPECT_EQ(mount.transform().ChildCount(), 0u);
+    EXPECT_EQ(player->Rider(), nullptr);
+}
+
+TEST_F(RunnerFixture, InitTakesTheLaneFromZ)
+{
+    const struct
+    {
+        float z;
+        Lane lane;
+    } cases[] = {{6, Lane::Top}, {1.01f, Lane::Top}, {1, Lane::Mid}, {0, Lane::Mid}, {-1, Lane::Mid}, {-6, Lane::Bot}};
+    for (auto c : cases) {
+        player->transform().SetPosition({0, 2.4f, c.z});
+        player->Init(nullptr);
+        EXPECT_EQ(player->lane, c.lane) << c.z;
+    }
 }
