@@ -1,0 +1,260 @@
+#include "engine/app/sdl_platform.h"
+
+#include <SDL2/SDL.h>
+
+#include <chrono>
+#include <cmath>
+#include <exception>
+
+#include "engine/app/frame_pacer.h"
+#include "engine/app/sdl_input.h"
+#include "engine/app/ui_painter.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/input/input_system.h"
+#include "engine/render/gl/gl_renderer.h"
+#include "engine/render/render_system.h"
+#include "engine/render/texture_2d.h"
+
+namespace engine
+{
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+void AskForContext(bool es)
+{
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // Frames are drawn into the renderer's own target: the window needs colour only.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+}
+} // namespace
+
+SdlPlatform::SdlPlatform(WindowOptions options) : options_(std::move(options)) {}
+
+SdlPlatform::~SdlPlatform()
+{
+    if (context_) SDL_GL_MakeCurrent(window_, context_);
+    renderer_.reset();
+    input_.reset();
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+}
+
+bool SdlPlatform::Open()
+{
+    if (renderer_) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        Log::Errorf("[Window] no video: {}", SDL_GetError());
+        return false;
+    }
+    sdlStarted_ = true;
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        Log::Warningf("[Window] game controllers are not available: {}", SDL_GetError());
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options_.hidden) flags |= SDL_WINDOW_HIDDEN;
+    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    GlDialect dialect = GlDialect::Es3;
+    for (bool es : {true, false}) {
+        AskForContext(es);
+        window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   std::max(options_.width, 64), std::max(options_.height, 64), flags);
+        if (!window_) {
+            Log::Errorf("[Window] cannot open a window: {}", SDL_GetError());
+            return false;
+        }
+        context_ = SDL_GL_CreateContext(window_);
+        if (context_) {
+            dialect = es ? GlDialect::Es3 : GlDialect::Core33;
+            break;
+        }
+        Log::Warningf("[Window] no OpenGL {} context: {}", es ? "ES 3.0" : "3.3 core", SDL_GetError());
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    }
+    if (!context_) {
+        Log::Error("[Window] no OpenGL ES 3.0 or OpenGL 3.3 context can be made; no window");
+        return false;
+    }
+    SDL_GL_MakeCurrent(window_, context_);
+    const bool vsync = options_.vsync && options_.screenshotPath.empty();
+    if (SDL_GL_SetSwapInterval(vsync ? 1 : 0) != 0 && vsync)
+        Log::Warningf("[Window] no vsync ({}); frames are paced by the clock", SDL_GetError());
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const auto* device = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    Log::Infof("[Window] {} on {}", version ? version : "?", device ? device : "?");
+
+    renderer_ = std::make_shared<GlRenderer>(dialect);
+    if (!renderer_->Init()) {
+        Log::Error("[Window] the renderer cannot start on this GL; no window");
+        renderer_.reset();
+        return false;
+    }
+    input_ = std::make_unique<SdlInput>();
+    UpdateSize(nullptr);
+    return true;
+}
+
+void SdlPlatform::UpdateSize(World* world)
+{
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    if (dw <= 0 || dh <= 0) {
+        dw = ww;
+        dh = wh;
+    }
+    input_->SetWindowMetrics(ww, wh, dw, dh);
+    renderer_->SetScreenSize(dw, dh);
+    if (world) InputSystem::Of(*world).SetScreenSize(dw, dh);
+}
+
+void SdlPlatform::Install(World& world)
+{
+    RenderSystem::SetDefaultBackend(renderer_);
+    RenderSystem::Of(world).SetBackend(renderer_);
+    UiPainter::Of(world).SetCanvas(&renderer_->Canvas());
+    UpdateSize(&world);
+}
+
+void SdlPlatform::Uninstall(World& world)
+{
+    RenderSystem::SetDefaultBackend(nullptr);
+    if (auto* rs = world.FindSystem<RenderSystem>(); rs && &rs->Backend() == renderer_.get()) rs->SetBackend(nullptr);
+    if (auto* painter = world.FindSystem<UiPainter>()) painter->SetCanvas(nullptr);
+}
+
+void SdlPlatform::ToggleFullscreen()
+{
+    if (!window_) return;
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        Log::Warningf("[Window] fullscreen cannot be toggled: {}", SDL_GetError());
+}
+
+void SdlPlatform::Vibrate(float strength, int milliseconds)
+{
+    if (input_) input_->Rumble(strength, milliseconds);
+}
+
+void SdlPlatform::PumpEvents(World& world)
+{
+    InputSystem& input = InputSystem::Of(world);
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT: world.RequestQuit(); break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+                UpdateSize(&world);
+            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                input.CancelAll();
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) ToggleFullscreen();
+            input_->Handle(e, input);
+            break;
+        default: input_->Handle(e, input); break;
+        }
+    }
+}
+
+RunResult SdlPlatform::Run(World& world, const RunOptions& options)
+{
+    RunResult result;
+    if (!renderer_ && !Open()) {
+        result.failed = true;
+        return result;
+    }
+    SDL_GL_MakeCurrent(window_, context_);
+    Install(world);
+    float frameTime = options.frameTime;
+    if (!(frameTime > 0) || !std::isfinite(frameTime)) frameTime = 1.f / 60.f;
+    // A screenshot run steps fixed frames as fast as it can: the picture is the same every time.
+    const bool fixed = !options_.screenshotPath.empty() || !options.realTime;
+    FramePacer pacer(frameTime);
+    times_ = FrameTimes{};
+    const Clock::time_point wallStart = Clock::now();
+    while (options.maxFrames < 0 || result.frames < options.maxFrames) {
+        if (world.QuitRequested()) break;
+        PumpEvents(world);
+        if (world.QuitRequested()) break;
+        const float dt = fixed ? frameTime : pacer.BeginFrame();
+        const Clock::time_point start = Clock::now();
+        try {
+            if (options.beforeFrame) options.beforeFrame(world, result.frames);
+            world.Step(dt);
+            renderer_->Present(0);
+        } catch (const std::exception& ex) {
+            Log::Errorf("frame {}: uncaught error: {}; stopping the frame loop", result.frames, ex.what());
+            result.failed = true;
+        } catch (...) {
+            Log::Errorf("frame {}: uncaught error of unknown type; stopping the frame loop", result.frames);
+            result.failed = true;
+        }
+        if (result.failed) break;
+        const double cpu = Seconds(Clock::now() - start);
+        ++times_.frames;
+        times_.totalCpuSeconds += cpu;
+        times_.maxCpuSeconds = std::max(times_.maxCpuSeconds, cpu);
+        ++result.frames;
+        SDL_GL_SwapWindow(window_);
+        if (!fixed) pacer.EndFrame();
+    }
+    times_.wallSeconds = Seconds(Clock::now() - wallStart);
+    if (!options_.screenshotPath.empty() && result.frames > 0 && !SaveScreenshot(options_.screenshotPath))
+        result.failed = true;
+    result.quitRequested = world.QuitRequested();
+    Uninstall(world);
+    Log::Infof("[Window] {} frames, {:.2f} ms CPU per frame (max {:.2f}), {:.1f} frames per second", times_.frames,
+               times_.MeanCpuMs(), times_.maxCpuSeconds * 1000.0, times_.Fps());
+    return result;
+}
+
+bool SdlPlatform::SaveScreenshot(const std::string& path) const
+{
+    if (!renderer_) return false;
+    Texture2D shot(renderer_->ScreenWidth(), renderer_->ScreenHeight());
+    if (!renderer_->ReadScreenPixels(shot)) {
+        Log::Errorf("[Window] screenshot {}: the screen cannot be read", path);
+        return false;
+    }
+    if (!shot.SaveToPNG(path)) return false;
+    Log::Infof("[Window] screenshot saved: {} ({}x{})", path, shot.Width(), shot.Height());
+    return true;
+}
+
+std::string SdlPlatform::PrefPath()
+{
+    char* p = SDL_GetPrefPath("", "leapriders");
+    if (!p) return {};
+    std::string path(p);
+    SDL_free(p);
+    return path;
+}
+
+bool SdlPlatform::OpenUrl(const std::string& url)
+{
+    // Web addresses only, passed whole to the desktop's opener (SDL starts it without a shell).
+    const bool web = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
+    const bool clean = std::none_of(url.begin(), url.end(), [](char c) { return static_cast<unsigned char>(c) < 0x21; });
+    if (!web || !clean) {
+        Log::Warningf("[Device] not opening '{}': only http and https addresses without spaces are opened", url);
+        return false;
+    }
+    if (SDL_OpenURL(url.c_str()) != 0) {
+        Log::Warningf("[Device] cannot open {}: {}", url, SDL_GetError());
+        return false;
+    }
+    return true;
+}
+} // namespace engine

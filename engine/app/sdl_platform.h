@@ -1,0 +1,84 @@
+#pragma once
+// The windowed platform: an SDL2 window (portrait 540 x 960 by default, resizable, F11 toggles
+// fullscreen) with an OpenGL ES 3.0 context (desktop GL 3.3 core where ES is missing), vsync,
+// the GL renderer and the UI painter installed in the world, and SDL input fed into the
+// world's input system. Runs frames like the headless platform; with a screenshot path it
+// steps fixed frames as fast as it can and saves the last one as PNG.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/app/platform.h"
+
+struct SDL_Window;
+
+namespace engine
+{
+class GlRenderer;
+class SdlInput;
+
+struct WindowOptions
+{
+    int width = 540; ///< window size in screen coordinates
+    int height = 960;
+    std::string title = "Leap Riders";
+    bool fullscreen = false;
+    bool vsync = true;
+    bool hidden = false;        ///< no visible window (tests); drawing works the same
+    std::string screenshotPath; ///< save the last frame here as PNG, stepping fixed frames
+};
+
+/// CPU time of the frames of a run (logic and render submission, not the wait for vsync).
+struct FrameTimes
+{
+    int64_t frames = 0;
+    double totalCpuSeconds = 0;
+    double maxCpuSeconds = 0;
+    double wallSeconds = 0; ///< from the first frame to the end of the last
+    double MeanCpuMs() const { return frames ? totalCpuSeconds * 1000.0 / static_cast<double>(frames) : 0; }
+    double Fps() const { return wallSeconds > 0 ? static_cast<double>(frames) / wallSeconds : 0; }
+};
+
+class SdlPlatform : public Platform
+{
+public:
+    explicit SdlPlatform(WindowOptions options = {});
+    ~SdlPlatform() override;
+    SdlPlatform(const SdlPlatform&) = delete;
+    SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+    const char* Name() const override { return "sdl"; }
+    /// Opens the window, the GL context and the renderer; false (logged) when no window can be had.
+    bool Open();
+    bool IsOpen() const { return renderer_ != nullptr; }
+    RunResult Run(World& world, const RunOptions& options) override;
+
+    GlRenderer* Renderer() const { return renderer_.get(); }
+    SdlInput* Input() const { return input_.get(); }
+    const FrameTimes& Times() const { return times_; }
+    /// Saves what is on screen now as PNG; false (logged) when it cannot.
+    bool SaveScreenshot(const std::string& path) const;
+    void ToggleFullscreen();
+    /// Rumbles the connected game controllers (the vibration of the phone bridge).
+    void Vibrate(float strength, int milliseconds);
+
+    /// SDL's per-user data folder of the game, ending in '/'; empty when SDL has none.
+    static std::string PrefPath();
+    /// Asks the desktop to open an address (never through a shell); false when SDL refuses.
+    static bool OpenUrl(const std::string& url);
+
+private:
+    void PumpEvents(World& world);
+    void UpdateSize(World* world);
+    void Install(World& world);
+    void Uninstall(World& world);
+
+    WindowOptions options_;
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    std::shared_ptr<GlRenderer> renderer_;
+    std::unique_ptr<SdlInput> input_;
+    FrameTimes times_;
+    bool sdlStarted_ = false;
+};
+} // namespace engine

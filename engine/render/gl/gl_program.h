@@ -1,0 +1,39 @@
+#pragma once
+// A linked GLSL program built from one source that holds both stages: the vertex stage is
+// compiled with VERTEX defined, the fragment stage with FRAGMENT, each after the dialect's
+// version line. Uniform locations are looked up by name once and kept.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/render/gl/gl_api.h"
+
+namespace engine
+{
+class GlProgram
+{
+public:
+    GlProgram() = default;
+    ~GlProgram();
+    GlProgram(const GlProgram&) = delete;
+    GlProgram& operator=(const GlProgram&) = delete;
+
+    /// Compiles and links; false (with the compiler's log) on failure.
+    bool Build(GlDialect dialect, std::string_view label, std::string_view source);
+    void Release();
+    GLuint Id() const { return id_; }
+    bool Valid() const { return id_ != 0; }
+    /// Location of a uniform, -1 when the program has none of that name.
+    GLint Uniform(const char* name) const;
+
+private:
+    struct Slot
+    {
+        const char* name; ///< string literal: compared by address first
+        GLint location;
+    };
+    GLuint id_ = 0;
+    std::string label_;
+    mutable std::vector<Slot> slots_;
+};
+} // namespace engine

@@ -1,0 +1,261 @@
+#include "engine/render/gl/gl_shaders.h"
+
+namespace engine::gl_shaders
+{
+namespace
+{
+// Fog shared by every 3D program: x = mode (0 none, 1 linear, 2 exp, 3 exp2), y = start,
+// z = end, w = density; distances in world units from the camera.
+#define LR_FOG_GLSL                                                                          \
+    "uniform vec4 uFogColor;\n"                                                              \
+    "uniform vec4 uFogParams;\n"                                                             \
+    "float FogFactor(float d) {\n"                                                           \
+    "    if (uFogParams.x < 0.5) return 0.0;\n"                                              \
+    "    if (uFogParams.x < 1.5) {\n"                                                        \
+    "        float span = uFogParams.z - uFogParams.y;\n"                                    \
+    "        if (span <= 0.0) return d >= uFogParams.z ? 1.0 : 0.0;\n"                       \
+    "        return clamp((d - uFogParams.y) / span, 0.0, 1.0);\n"                           \
+    "    }\n"                                                                                \
+    "    float k = uFogParams.w * d;\n"                                                      \
+    "    if (uFogParams.x < 2.5) return clamp(1.0 - exp(-k), 0.0, 1.0);\n"                   \
+    "    return clamp(1.0 - exp(-k * k), 0.0, 1.0);\n"                                       \
+    "}\n"
+} // namespace
+
+const char* const kMesh = R"(
+#ifdef VERTEX
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUV;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+layout(location = 8) in vec4 iColor;
+uniform mat4 uViewProj;
+uniform vec3 uCameraPos;
+uniform vec4 uMainTexST;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out vec2 vUV;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 world = model * vec4(aPos, 1.0);
+    // Cofactor matrix: the normal matrix up to scale, defined even for a flattened scale.
+    mat3 m = mat3(model);
+    mat3 cof = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+    float det = dot(m[0], cof[0]);
+    vNormal = (det < 0.0 ? -1.0 : 1.0) * (cof * aNormal);
+    vWorld = world.xyz;
+    vColor = aColor * iColor;
+    vUV = aUV * uMainTexST.xy + uMainTexST.zw;
+    gl_Position = uViewProj * world;
+}
+#endif
+#ifdef FRAGMENT
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec2 vUV;
+out vec4 fragColor;
+uniform sampler2D _MainTex;
+uniform vec3 uCameraPos;
+uniform float uLit;
+uniform vec3 uAmbient;
+uniform vec3 uLightDir;   // the direction the light travels
+uniform vec3 uLightColor; // colour times intensity; black without a light
+uniform int uShadowMode;  // 0 none, 1 depth map, 2 silhouette
+uniform mat4 _ShadowMatrix;
+uniform sampler2D _ShadowTex;
+uniform float _ShadowBias;
+uniform float _OneMinusShadowStrength;
+uniform float _ShadowStrength;
+)" LR_FOG_GLSL R"(
+float Shadow() {
+    if (uShadowMode == 0) return 1.0;
+    vec4 s = _ShadowMatrix * vec4(vWorld, 1.0);
+    if (s.w <= 0.0) return 1.0;
+    vec3 p = s.xyz / s.w;
+    if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
+    if (uShadowMode == 1) return p.z - _ShadowBias > texture(_ShadowTex, p.xy).r ? _OneMinusShadowStrength : 1.0;
+    return 1.0 - _ShadowStrength * texture(_ShadowTex, p.xy).a;
+}
+void main() {
+    vec4 c = vColor * texture(_MainTex, vUV);
+    if (uLit > 0.5) {
+        vec3 n = normalize(vNormal);
+        c.rgb *= uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0);
+    }
+    c.rgb *= Shadow();
+    c.rgb = mix(c.rgb, uFogColor.rgb, FogFactor(length(vWorld - uCameraPos)));
+    fragColor = c;
+}
+#endif
+)";
+
+const char* const kShadowCaster = R"(
+#ifdef VERTEX
+layout(location = 0) in vec3 aPos;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+uniform mat4 uViewProj;
+void main() {
+    gl_Position = uViewProj * (mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0));
+}
+#endif
+#ifdef FRAGMENT
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
+#endif
+)";
+
+const char* const kSky = R"(
+#ifdef VERTEX
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+#endif
+#ifdef FRAGMENT
+in vec2 vNdc;
+out vec4 fragColor;
+uniform mat4 uInvViewProj;
+uniform vec4 uTop;
+uniform vec4 uHorizon;
+uniform vec4 uBottom;
+uniform float uExponent;
+void main() {
+    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+    float y = clamp(dir.y, -1.0, 1.0);
+    vec4 c = y >= 0.0 ? mix(uHorizon, uTop, pow(y, uExponent)) : mix(uHorizon, uBottom, pow(-y, uExponent));
+    fragColor = vec4(c.rgb, 1.0);
+}
+#endif
+)";
+
+const char* const kLine = R"(
+#ifdef VERTEX
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec2 aUV;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec4 vColor;
+out vec2 vUV;
+void main() {
+    vWorld = aPos;
+    vColor = aColor;
+    vUV = aUV;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+#endif
+#ifdef FRAGMENT
+in vec3 vWorld;
+in vec4 vColor;
+in vec2 vUV;
+out vec4 fragColor;
+uniform sampler2D _MainTex;
+uniform vec4 uTint;
+uniform vec3 uCameraPos;
+)" LR_FOG_GLSL R"(
+void main() {
+    vec4 c = vColor * uTint * texture(_MainTex, vUV);
+    c.rgb = mix(c.rgb, uFogColor.rgb, FogFactor(length(vWorld - uCameraPos)));
+    fragColor = c;
+}
+#endif
+)";
+
+const char* const kParticle = R"(
+#ifdef VERTEX
+layout(location = 0) in vec2 aCorner;   // -0.5 .. 0.5
+layout(location = 1) in vec4 iPosSize;  // world position, size
+layout(location = 2) in vec4 iColor;
+uniform mat4 uViewProj;
+uniform vec3 uCamRight;
+uniform vec3 uCamUp;
+out vec3 vWorld;
+out vec4 vColor;
+out vec2 vUV;
+void main() {
+    vec3 p = iPosSize.xyz + (uCamRight * aCorner.x + uCamUp * aCorner.y) * iPosSize.w;
+    vWorld = p;
+    vColor = iColor;
+    vUV = aCorner + 0.5;
+    gl_Position = uViewProj * vec4(p, 1.0);
+}
+#endif
+#ifdef FRAGMENT
+in vec3 vWorld;
+in vec4 vColor;
+in vec2 vUV;
+out vec4 fragColor;
+uniform sampler2D _MainTex;
+uniform vec4 uTint;
+uniform vec3 uCameraPos;
+)" LR_FOG_GLSL R"(
+void main() {
+    vec4 c = vColor * uTint * texture(_MainTex, vUV);
+    c.rgb = mix(c.rgb, uFogColor.rgb, FogFactor(length(vWorld - uCameraPos)));
+    fragColor = c;
+}
+#endif
+)";
+
+const char* const kCanvas = R"(
+#ifdef VERTEX
+layout(location = 0) in vec3 aPos;    // pixels from the bottom-left, z: clip depth
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aLocal;  // pixels from the rect's centre, unrotated
+layout(location = 4) in vec4 aShape;  // half width, half height, corner radius (pixels), kind
+uniform vec2 uScreen;
+out vec2 vUV;
+out vec4 vColor;
+out vec2 vLocal;
+out vec4 vShape;
+void main() {
+    vUV = aUV;
+    vColor = aColor;
+    vLocal = aLocal;
+    vShape = aShape;
+    gl_Position = vec4(aPos.xy / uScreen * 2.0 - 1.0, aPos.z, 1.0);
+}
+#endif
+#ifdef FRAGMENT
+in vec2 vUV;
+in vec4 vColor;
+in vec2 vLocal;
+in vec4 vShape;
+out vec4 fragColor;
+uniform sampler2D uTex;
+void main() {
+    vec4 c = vColor;
+    if (vShape.w > 0.5) {
+        // Text: the atlas holds a distance field with the glyph edge at 0.5.
+        float d = texture(uTex, vUV).r;
+        float w = max(fwidth(d) * 0.7, 1e-4);
+        c.a *= smoothstep(0.5 - w, 0.5 + w, d);
+    } else {
+        c *= texture(uTex, vUV);
+        float r = vShape.z;
+        if (r > 0.0) {
+            vec2 q = abs(vLocal) - vShape.xy + r;
+            float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+            c.a *= clamp(0.5 - dist, 0.0, 1.0);
+        }
+    }
+    if (c.a <= 0.0) discard;
+    fragColor = c;
+}
+#endif
+)";
+} // namespace engine::gl_shaders
