@@ -6,6 +6,7 @@
 #include <numeric>
 #include <string>
 
+#include "engine/anim/animation_curve.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "game/util/ravo_utils.h"
@@ -182,4 +183,15 @@ TEST(RavoUtils, AddOrEditKeyFrameOverwritesAKeyAtTheSameTime)
     EXPECT_EQ(RavoUtils::AddOrEditKeyFrame(curve, Key{0.5f, 5}), 0);
     EXPECT_EQ(curve.Keys().size(), 3u);
     EXPECT_EQ(curve.Keys()[1].time, 0.5f);
+}
+
+TEST(RavoUtils, AddOrEditKeyFrameOnTheEngineCurve)
+{
+    AnimationCurve curve = AnimationCurve::Linear(0, 0, 2, 2);
+    EXPECT_EQ(RavoUtils::AddOrEditKeyFrame(curve, Keyframe{1, 5, 0, 0}), 0);
+    EXPECT_FLOAT_EQ(curve.Evaluate(1), 5.f);
+    EXPECT_EQ(RavoUtils::AddOrEditKeyFrame(curve, Keyframe{2, 8, 0, 0}), 1);
+    ASSERT_EQ(curve.Keys().size(), 3u);
+    EXPECT_FLOAT_EQ(curve.Evaluate(2), 8.f);
+    EXPECT_FLOAT_EQ(curve.Evaluate(5), 8.f);
 }
