@@ -488,3 +488,65 @@ TEST_F(RoutineTest, TweenStartedByARoutineMovesInTheSameFrame)
     Frames(1);
     EXPECT_NEAR(m.transform().LocalPosition().x, 1.f / 60, 1e-5f) << "routines run before tweens";
 }
+
+namespace
+{
+/// A finish-like sequence: wait, then swing the camera over and light the fireworks at the end.
+struct Finale : Component
+{
+    Ref<SceneObject> camera, fx;
+    int64_t fxAt = -1;
+    Routine Run()
+    {
+        co_await WaitForSeconds(0.5f);
+        SceneObject* cam = camera.Get();
+        if (!cam) co_return;
+        Tweens::LocalMove(cam->transform(), {-18.7f, 3.14f, 1.46f}, 1);
+        Tweens::LocalRotate(cam->transform(), {8.21f, 93.8f, 0.76f}, 1)
+            .SetLink(*this) // the completion calls into this component: not once it is gone
+            .OnComplete([this] {
+                if (SceneObject* f = fx.Get()) f->SetActive(true);
+                fxAt = Time::FrameCount();
+            });
+    }
+};
+} // namespace
+
+TEST_F(RoutineTest, RoutineDrivesTweensOnGameTime)
+{
+    auto& cam = w.CreateObject("camera");
+    auto& fx = w.CreateObject("winFx");
+    fx.SetActive(false);
+    auto& finale = w.CreateObject("gameplay").AddComponent<Finale>();
+    finale.camera = &cam;
+    finale.fx = &fx;
+    StartRoutine(finale, finale.Run());
+    Frames(29);
+    EXPECT_EQ(cam.transform().LocalPosition(), Vector3(0)) << "still waiting";
+    Frames(1); // 0.5 s: the routine starts the tweens, which take their first step in this frame
+    EXPECT_GT(cam.transform().LocalPosition().y, 0.f);
+    Frames(58);
+    EXPECT_EQ(finale.fxAt, -1);
+    Frames(1);
+    EXPECT_EQ(finale.fxAt, 89) << "one second of tween steps: frames 30 to 89";
+    EXPECT_TRUE(fx.ActiveSelf());
+    EXPECT_NEAR(glm::length(cam.transform().LocalPosition() - Vector3(-18.7f, 3.14f, 1.46f)), 0, 1e-4f);
+    EXPECT_NEAR(std::abs(glm::dot(cam.transform().LocalRotation(), math::Euler({8.21f, 93.8f, 0.76f}))), 1, 1e-5f);
+    // The controller goes in the middle: its routine stops and the linked tween with it, while the
+    // camera (another object) keeps the move that is not linked.
+    auto& cam2 = w.CreateObject("camera");
+    auto& fx2 = w.CreateObject("winFx");
+    fx2.SetActive(false);
+    auto& again = w.CreateObject("gameplay").AddComponent<Finale>();
+    again.camera = &cam2;
+    again.fx = &fx2;
+    StartRoutine(again, again.Run());
+    Frames(40); // the tweens are running now
+    EXPECT_TRUE(Tweens::IsTweening(&cam2));
+    w.DestroyImmediate(&again.gameObject());
+    Frames(120);
+    EXPECT_FALSE(fx2.ActiveSelf());
+    EXPECT_NEAR(cam2.transform().LocalPosition().x, -18.7f, 1e-4f);
+    EXPECT_EQ(Tweens::ActiveCount(), 0);
+    EXPECT_EQ(w.System<RoutineSystem>().RunningCount(), 0);
+}
