@@ -1,7 +1,6 @@
 // Animation cost of a race's field: 9 runners, each a model of 10 parts moved by the animator
 // every frame. Target: all 9 together within 5 us per frame in a Release build.
 #include <benchmark/benchmark.h>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/animation_system.h"
@@ -15,8 +14,8 @@ namespace
 {
 constexpr int kRunners = 9;
 constexpr float kFrame = 1.f / 60.f;
-const char* kParts[] = {"Body", "Body/Head", "Body/Neck", "Body/Tail", "Body/LegFL", "Body/LegFR",
-                        "Body/LegBL", "Body/LegBR", "Body/LegFL/Foot", "Body/LegBR/Foot"};
+const char* kParts[] = {"Body",       "Body/Head",  "Body/Neck",  "Body/Tail",       "Body/LegFL",
+                        "Body/LegFR", "Body/LegBL", "Body/LegBR", "Body/LegFL/Foot", "Body/LegBR/Foot"};
 
 // A gallop driving all ten parts: a swing per leg and foot, bob and pitch on the body, head,
 // neck and tail sway.
@@ -24,10 +23,19 @@ std::shared_ptr<AnimatorController> Gallop()
 {
     nlohmann::json channels = nlohmann::json::array();
     for (int i = 0; i < 10; ++i)
-        channels.push_back({{"part", kParts[i]}, {"property", "rotation"}, {"axis", i == 3 ? "y" : "z"},
-                            {"curve", "sine"}, {"amplitude", 30}, {"frequency", 2.5}, {"phase", 0.1 * i}});
-    channels.push_back({{"part", "Body"}, {"property", "position"}, {"axis", "y"}, {"curve", "bounce"},
-                        {"amplitude", 0.25}, {"frequency", 1.25}});
+        channels.push_back({{"part", kParts[i]},
+                            {"property", "rotation"},
+                            {"axis", i == 3 ? "y" : "z"},
+                            {"curve", "sine"},
+                            {"amplitude", 30},
+                            {"frequency", 2.5},
+                            {"phase", 0.1 * i}});
+    channels.push_back({{"part", "Body"},
+                        {"property", "position"},
+                        {"axis", "y"},
+                        {"curve", "bounce"},
+                        {"amplitude", 0.25},
+                        {"frequency", 1.25}});
     const nlohmann::json doc = {
         {"defaultState", "Run"},
         {"clips", {{"run", {{"duration", 0.4}, {"loop", true}, {"channels", channels}}}}},
@@ -49,7 +57,8 @@ struct Field
             for (const char* path : kParts) {
                 std::string p(path);
                 const auto slash = p.rfind('/');
-                Transform* parent = slash == std::string::npos ? &root.transform() : root.transform().Find(p.substr(0, slash));
+                Transform* parent =
+                    slash == std::string::npos ? &root.transform() : root.transform().Find(p.substr(0, slash));
                 world.CreateObject(p.substr(slash == std::string::npos ? 0 : slash + 1), parent);
             }
             auto& a = root.AddComponent<Animator>();

@@ -13,7 +13,10 @@ std::map<std::string, AnimatedFloatProperty, std::less<>>& Table()
 }
 } // namespace
 
-void AnimatedProperties::Register(std::string name, AnimatedFloatProperty property) { Table()[std::move(name)] = property; }
+void AnimatedProperties::Register(std::string name, AnimatedFloatProperty property)
+{
+    Table()[std::move(name)] = property;
+}
 
 const AnimatedFloatProperty* AnimatedProperties::Find(std::string_view name)
 {

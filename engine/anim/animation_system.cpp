@@ -19,7 +19,7 @@ void AddTo(std::vector<T*>& list, T& item, int& slot)
 }
 
 template <class T>
-void RemoveFrom(std::vector<T*>& list, T& item, int& slot, int T::* slotMember)
+void RemoveFrom(std::vector<T*>& list, T& item, int& slot, int T::*slotMember)
 {
     const int s = slot;
     slot = -1;

@@ -115,7 +115,8 @@ void Animator::Play(std::string_view state, float normalizedTime)
     if (!EnsureController()) return;
     const int s = controller_->FindState(state);
     if (s < 0) {
-        Log::Warningf("animator on '{}': controller '{}' has no state '{}'", gameObject().Name(), controller_->name, state);
+        Log::Warningf("animator on '{}': controller '{}' has no state '{}'", gameObject().Name(), controller_->name,
+                      state);
         return;
     }
     Enter(s, normalizedTime);
@@ -126,7 +127,8 @@ void Animator::CrossFade(std::string_view state, float seconds)
     if (!EnsureController()) return;
     const int s = controller_->FindState(state);
     if (s < 0) {
-        Log::Warningf("animator on '{}': controller '{}' has no state '{}'", gameObject().Name(), controller_->name, state);
+        Log::Warningf("animator on '{}': controller '{}' has no state '{}'", gameObject().Name(), controller_->name,
+                      state);
         return;
     }
     AnimatorTransition t;
@@ -224,7 +226,8 @@ void Animator::WritePose()
     float blend = 0;
     if (next_ >= 0) {
         pose_.Clear(1);
-        if (const ProceduralClip* c = lib.Get(states[static_cast<std::size_t>(next_)].clip)) pose_.Sample(*c, nextTime_, 1);
+        if (const ProceduralClip* c = lib.Get(states[static_cast<std::size_t>(next_)].clip))
+            pose_.Sample(*c, nextTime_, 1);
         blend = fadeDuration_ > 0 ? std::clamp(fade_ / fadeDuration_, 0.f, 1.f) : 1.f;
     }
     pose_.Apply(blend);

@@ -74,8 +74,8 @@ private:
     PoseBinding pose_;
     std::vector<float> values_; ///< per parameter; bools and triggers are 0 or 1
     int state_ = -1, next_ = -1;
-    float time_ = 0, nextTime_ = 0;      ///< seconds in the current and the next state
-    float fade_ = 0, fadeDuration_ = 0;  ///< cross-fade progress, seconds
+    float time_ = 0, nextTime_ = 0;     ///< seconds in the current and the next state
+    float fade_ = 0, fadeDuration_ = 0; ///< cross-fade progress, seconds
     bool poseDirty_ = true;
     bool loadTried_ = false;
     int slot_ = -1;

@@ -22,23 +22,35 @@ std::map<std::string, std::shared_ptr<const AnimatorController>>& Cache()
 
 bool ParseType(const std::string& s, AnimatorParameterType& out)
 {
-    if (s == "trigger") out = AnimatorParameterType::Trigger;
-    else if (s == "bool") out = AnimatorParameterType::Bool;
-    else if (s == "float") out = AnimatorParameterType::Float;
-    else if (s == "int") out = AnimatorParameterType::Int;
-    else return false;
+    if (s == "trigger")
+        out = AnimatorParameterType::Trigger;
+    else if (s == "bool")
+        out = AnimatorParameterType::Bool;
+    else if (s == "float")
+        out = AnimatorParameterType::Float;
+    else if (s == "int")
+        out = AnimatorParameterType::Int;
+    else
+        return false;
     return true;
 }
 
 bool ParseMode(const std::string& s, ConditionMode& out)
 {
-    if (s == "if" || s == "true") out = ConditionMode::If;
-    else if (s == "ifNot" || s == "false") out = ConditionMode::IfNot;
-    else if (s == "greater") out = ConditionMode::Greater;
-    else if (s == "less") out = ConditionMode::Less;
-    else if (s == "equals") out = ConditionMode::Equals;
-    else if (s == "notEqual") out = ConditionMode::NotEqual;
-    else return false;
+    if (s == "if" || s == "true")
+        out = ConditionMode::If;
+    else if (s == "ifNot" || s == "false")
+        out = ConditionMode::IfNot;
+    else if (s == "greater")
+        out = ConditionMode::Greater;
+    else if (s == "less")
+        out = ConditionMode::Less;
+    else if (s == "equals")
+        out = ConditionMode::Equals;
+    else if (s == "notEqual")
+        out = ConditionMode::NotEqual;
+    else
+        return false;
     return true;
 }
 
@@ -129,20 +141,25 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
     if (auto it = j.find("clips"); it != j.end()) c->clips_.ReadClips(*it, file, "/clips");
 
     if (auto it = j.find("parameters"); it != j.end()) {
-        if (!it->is_object()) cx.Error("/parameters", "expected an object of parameters by name");
+        if (!it->is_object())
+            cx.Error("/parameters", "expected an object of parameters by name");
         else
             for (auto& [pname, pj] : it->items()) {
                 const std::string at = "/parameters/" + pname;
                 AnimatorParameterType type;
                 float def = 0;
                 std::string typeName;
-                if (pj.is_string()) typeName = pj.get<std::string>();
+                if (pj.is_string())
+                    typeName = pj.get<std::string>();
                 else if (pj.is_object()) {
                     typeName = animjson::String(cx, pj, "type", "", at);
                     if (auto d = pj.find("default"); d != pj.end()) {
-                        if (d->is_boolean()) def = d->get<bool>() ? 1.f : 0.f;
-                        else if (d->is_number()) def = d->get<float>();
-                        else cx.Error(at + "/default", "expected a number or true/false");
+                        if (d->is_boolean())
+                            def = d->get<bool>() ? 1.f : 0.f;
+                        else if (d->is_number())
+                            def = d->get<float>();
+                        else
+                            cx.Error(at + "/default", "expected a number or true/false");
                     }
                 }
                 if (!ParseType(typeName, type)) {
@@ -184,7 +201,8 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
     }
 
     if (auto ts = j.find("transitions"); ts != j.end()) {
-        if (!ts->is_array()) cx.Error("/transitions", "expected a list of transitions");
+        if (!ts->is_array())
+            cx.Error("/transitions", "expected a list of transitions");
         else
             for (std::size_t i = 0; i < ts->size(); ++i) {
                 const json& tj = (*ts)[i];
@@ -214,7 +232,8 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
                         cx.Error(at + "/trigger", "expected a parameter name");
                         ok = false;
                     } else {
-                        t.conditions.push_back({Use(*c, trig->get<std::string>(), AnimatorParameterType::Trigger), ConditionMode::If, 0});
+                        t.conditions.push_back(
+                            {Use(*c, trig->get<std::string>(), AnimatorParameterType::Trigger), ConditionMode::If, 0});
                     }
                 }
                 if (auto b = tj.find("bool"); b != tj.end()) {
@@ -238,13 +257,15 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
                             const std::string param = cj.is_object() ? animjson::String(cx, cj, "param", "", cat) : "";
                             ConditionMode mode;
                             if (param.empty() || !ParseMode(animjson::String(cx, cj, "mode", "if", cat), mode)) {
-                                cx.Error(cat, "a condition is {\"param\": name, \"mode\": if|ifNot|greater|less|equals|notEqual}");
+                                cx.Error(cat, "a condition is {\"param\": name, \"mode\": "
+                                              "if|ifNot|greater|less|equals|notEqual}");
                                 ok = false;
                                 continue;
                             }
                             const bool numeric = mode != ConditionMode::If && mode != ConditionMode::IfNot;
-                            t.conditions.push_back({Use(*c, param, numeric ? AnimatorParameterType::Float : AnimatorParameterType::Bool),
-                                                    mode, animjson::Float(cx, cj, "threshold", 0.f, cat)});
+                            t.conditions.push_back(
+                                {Use(*c, param, numeric ? AnimatorParameterType::Float : AnimatorParameterType::Bool),
+                                 mode, animjson::Float(cx, cj, "threshold", 0.f, cat)});
                         }
                 }
                 if (!ok) continue;

@@ -66,16 +66,16 @@ struct AnimatorTransition
     int to = -1;
     std::vector<AnimatorCondition> conditions;
     bool hasExitTime = false;
-    float exitTime = 1;       ///< normalised time of the source state (1 = end of its clip)
-    float duration = 0.1f;    ///< cross-fade, seconds
+    float exitTime = 1;    ///< normalised time of the source state (1 = end of its clip)
+    float duration = 0.1f; ///< cross-fade, seconds
     bool canTransitionToSelf = false;
 };
 
 struct AnimatorState
 {
     std::string name;
-    int clip = -1;    ///< index into Clips(), -1: holds the rest pose
-    float speed = 1;  ///< multiplies the animator's speed
+    int clip = -1;                ///< index into Clips(), -1: holds the rest pose
+    float speed = 1;              ///< multiplies the animator's speed
     std::vector<int> transitions; ///< indices into Transitions(), in order
 };
 

@@ -17,10 +17,14 @@ bool ParseAxes(const std::string& s, uint8_t& out)
 {
     uint8_t m = 0;
     for (char c : s) {
-        if (c == 'x') m |= 1;
-        else if (c == 'y') m |= 2;
-        else if (c == 'z') m |= 4;
-        else return false;
+        if (c == 'x')
+            m |= 1;
+        else if (c == 'y')
+            m |= 2;
+        else if (c == 'z')
+            m |= 4;
+        else
+            return false;
     }
     if (!m) return false;
     out = m;
@@ -66,9 +70,12 @@ bool ParseChannel(animjson::Context& cx, const json& j, ClipChannel& c, const st
     }
     c.path = animjson::String(cx, j, "part", "", at);
     const std::string prop = animjson::String(cx, j, "property", "rotation", at);
-    if (prop == "rotation" || prop == "localRotation" || prop == "localEulerAngles") c.property = ChannelProperty::LocalRotation;
-    else if (prop == "position" || prop == "localPosition") c.property = ChannelProperty::LocalPosition;
-    else if (prop == "scale" || prop == "localScale") c.property = ChannelProperty::LocalScale;
+    if (prop == "rotation" || prop == "localRotation" || prop == "localEulerAngles")
+        c.property = ChannelProperty::LocalRotation;
+    else if (prop == "position" || prop == "localPosition")
+        c.property = ChannelProperty::LocalPosition;
+    else if (prop == "scale" || prop == "localScale")
+        c.property = ChannelProperty::LocalScale;
     else if (!prop.empty()) {
         c.property = ChannelProperty::Custom;
         c.customName = prop;
@@ -83,11 +90,16 @@ bool ParseChannel(animjson::Context& cx, const json& j, ClipChannel& c, const st
         return false;
     }
     const std::string curve = animjson::String(cx, j, "curve", j.contains("keys") ? "keys" : "sine", at);
-    if (curve == "sine") c.curve = ChannelCurve::Sine;
-    else if (curve == "bounce") c.curve = ChannelCurve::Bounce;
-    else if (curve == "linear") c.curve = ChannelCurve::Linear;
-    else if (curve == "constant") c.curve = ChannelCurve::Constant;
-    else if (curve == "keys") c.curve = ChannelCurve::Keys;
+    if (curve == "sine")
+        c.curve = ChannelCurve::Sine;
+    else if (curve == "bounce")
+        c.curve = ChannelCurve::Bounce;
+    else if (curve == "linear")
+        c.curve = ChannelCurve::Linear;
+    else if (curve == "constant")
+        c.curve = ChannelCurve::Constant;
+    else if (curve == "keys")
+        c.curve = ChannelCurve::Keys;
     else {
         cx.Error(at + "/curve", "curve is sine, bounce, linear, keys or constant");
         return false;
@@ -257,8 +269,14 @@ const std::shared_ptr<const ClipLibrary>& ClipLibrary::BuiltIn()
         shake.property = ChannelProperty::LocalRotation;
         shake.axes = 4;
         shake.curve = ChannelCurve::Keys;
-        shake.keys = AnimationCurve::Polyline(
-            {{0.f, 0.f}, {0.05f, 8.f}, {0.1f, -8.f}, {0.15f, 6.f}, {0.2f, -6.f}, {0.25f, 3.f}, {0.3f, -3.f}, {0.35f, 0.f}});
+        shake.keys = AnimationCurve::Polyline({{0.f, 0.f},
+                                               {0.05f, 8.f},
+                                               {0.1f, -8.f},
+                                               {0.15f, 6.f},
+                                               {0.2f, -6.f},
+                                               {0.25f, 3.f},
+                                               {0.3f, -3.f},
+                                               {0.35f, 0.f}});
         l->Add(one("Shake", 0.35f, false, shake));
 
         ClipChannel fade;

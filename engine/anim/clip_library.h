@@ -8,7 +8,8 @@
 //         "curve": "sine", "amplitude": 35, "frequency": 2, "phase": 0, "offset": 0 },
 //       { "part": "Body", "property": "position", "axis": "y", "curve": "bounce", "amplitude": 0.15, "frequency": 1 },
 //       { "part": "", "property": "scale", "axis": "xyz", "curve": "keys", "keys": [[0, 0], [0.1, 0.3], [0.3, 0]] },
-//       { "part": "", "property": "alpha", "curve": "keys", "interpolation": "linear", "keys": [[0, 1], [0.5, 0]] } ] } }
+//       { "part": "", "property": "alpha", "curve": "keys", "interpolation": "linear", "keys": [[0, 1], [0.5, 0]] } ] }
+//       }
 // property: rotation | position | scale | any name registered with AnimatedProperties.
 // keys: [time, value] pairs (smooth; "interpolation": "linear" for straight lines) or
 // [time, value, inTangent, outTangent].

@@ -61,12 +61,16 @@ bool ClipPlayer::Play(std::string_view name)
     if (!EnsureLibrary()) return false;
     const int c = lib_->Find(name);
     if (c < 0) {
-        Log::Warningf("clip player on '{}': no clip '{}' in '{}'", gameObject().Name(), name, clips.empty() ? "built-ins" : clips);
+        Log::Warningf("clip player on '{}': no clip '{}' in '{}'", gameObject().Name(), name,
+                      clips.empty() ? "built-ins" : clips);
         return false;
     }
-    if (!pose_.IsBound()) pose_.Bind(transform(), *lib_, "clip player on '" + gameObject().Name() + "'");
-    else if (!playing_) pose_.CaptureRest(); // the object may have been laid out anew since
-    else pose_.ApplyRest();                   // restart from the rest pose
+    if (!pose_.IsBound())
+        pose_.Bind(transform(), *lib_, "clip player on '" + gameObject().Name() + "'");
+    else if (!playing_)
+        pose_.CaptureRest(); // the object may have been laid out anew since
+    else
+        pose_.ApplyRest(); // restart from the rest pose
     clip_ = c;
     time_ = 0;
     playing_ = true;

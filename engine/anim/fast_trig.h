@@ -17,8 +17,10 @@ inline float Floor(float x)
 inline float SinTurns(float x)
 {
     x -= Floor(x + 0.5f); // [-0.5, 0.5)
-    if (x > 0.25f) x = 0.5f - x;
-    else if (x < -0.25f) x = -0.5f - x; // [-0.25, 0.25]: a quarter turn either way
+    if (x > 0.25f)
+        x = 0.5f - x;
+    else if (x < -0.25f)
+        x = -0.5f - x; // [-0.25, 0.25]: a quarter turn either way
     const float y = x * 6.28318530718f;
     const float y2 = y * y;
     return y * (1.f + y2 * (-1.f / 6 + y2 * (1.f / 120 + y2 * (-1.f / 5040 + y2 * (1.f / 362880)))));

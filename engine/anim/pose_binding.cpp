@@ -72,7 +72,8 @@ void PoseBinding::Bind(Transform& root, const ClipLibrary& lib, std::string_view
     // Which rotation axes each part's channels use: one axis takes the short path in Apply.
     for (const ProceduralClip& clip : lib.Clips())
         for (const ClipChannel& c : clip.channels)
-            if (c.property == ChannelProperty::LocalRotation && c.part >= 0 && static_cast<std::size_t>(c.part) < parts_.size())
+            if (c.property == ChannelProperty::LocalRotation && c.part >= 0 &&
+                static_cast<std::size_t>(c.part) < parts_.size())
                 parts_[static_cast<std::size_t>(c.part)].rotationAxes |= c.axes;
     for (Part& p : parts_) {
         const uint8_t a = p.rotationAxes;
@@ -170,7 +171,8 @@ void PoseBinding::Apply(float blend)
         if (!obj) continue;
         Transform& t = obj->transform();
         if (p.mask & kAnimRotation) {
-            Quaternion q = p.singleAxis >= 0 ? AxisRotation(p.singleAxis, a[i].rotation[p.singleAxis]) : EulerZXY(a[i].rotation);
+            Quaternion q =
+                p.singleAxis >= 0 ? AxisRotation(p.singleAxis, a[i].rotation[p.singleAxis]) : EulerZXY(a[i].rotation);
             if (mix) q = glm::slerp(q, EulerZXY(b[i].rotation), blend);
             t.SetLocalRotation(p.restIsIdentity ? q : p.restRotation * q);
         }

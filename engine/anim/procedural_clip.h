@@ -42,7 +42,7 @@ struct ClipChannel
     std::string path;       ///< part below the animated object ("" for the object itself)
     std::string customName; ///< property name for Custom channels
     ChannelProperty property = ChannelProperty::LocalRotation;
-    uint8_t axes = 1;       ///< bit 0: x, bit 1: y, bit 2: z
+    uint8_t axes = 1; ///< bit 0: x, bit 1: y, bit 2: z
     ChannelCurve curve = ChannelCurve::Sine;
     float amplitude = 1;
     float frequency = 1;

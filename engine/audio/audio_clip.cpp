@@ -35,16 +35,18 @@ std::shared_ptr<AudioClip> LoadOgg(const std::string& path)
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     int channels = 0, rate = 0;
     short* out = nullptr;
-    const int frames = bytes.empty() || bytes.size() > (64u << 20)
-                           ? -1
-                           : stb_vorbis_decode_memory(bytes.data(), static_cast<int>(bytes.size()), &channels, &rate, &out);
+    const int frames =
+        bytes.empty() || bytes.size() > (64u << 20)
+            ? -1
+            : stb_vorbis_decode_memory(bytes.data(), static_cast<int>(bytes.size()), &channels, &rate, &out);
     if (frames < 0 || !out || channels < 1 || channels > 2 || rate < 1000) {
         std::free(out);
         Log::Errorf("audio clip '{}': not a readable Ogg Vorbis file (mono or stereo)", path);
         return nullptr;
     }
     auto clip = std::make_shared<AudioClip>(BaseName(path), 0, channels, rate);
-    clip->SetData(std::vector<int16_t>(out, out + static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels)));
+    clip->SetData(
+        std::vector<int16_t>(out, out + static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels)));
     std::free(out);
     return clip;
 }
@@ -53,8 +55,7 @@ std::shared_ptr<AudioClip> LoadOgg(const std::string& path)
 AudioClip::AudioClip(std::string name, int frames, int channels, int frequency)
     : name_(std::move(name)), channels_(std::clamp(channels, 1, 2)), frequency_(std::max(frequency, 1)),
       data_(static_cast<std::size_t>(std::max(frames, 0)) * static_cast<std::size_t>(channels_), 0)
-{
-}
+{}
 
 void AudioClip::SetData(std::vector<int16_t> samples)
 {
@@ -93,6 +94,7 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& assetPath, bool qu
         std::error_code ec;
         if (!std::filesystem::is_regular_file(file, ec)) continue;
         auto clip = LoadFile(file);
+        if (clip) clip->resourcePath_ = assetPath;
         return clip;
     }
     if (!quietIfMissing) Log::Warningf("audio clip '{}': no file at '{}'", assetPath, candidates.front());

@@ -23,6 +23,8 @@ public:
     static std::shared_ptr<AudioClip> LoadFile(const std::string& path);
 
     const std::string& Name() const { return name_; }
+    /// The resource name it was loaded by ("Audio/success"); empty for other clips.
+    const std::string& ResourcePath() const { return resourcePath_; }
     int Channels() const { return channels_; }
     int Frequency() const { return frequency_; }
     /// Frames (samples per channel).
@@ -37,6 +39,7 @@ public:
 
 private:
     std::string name_;
+    std::string resourcePath_;
     int channels_;
     int frequency_;
     std::vector<int16_t> data_;

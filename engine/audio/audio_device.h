@@ -22,8 +22,8 @@ struct VoiceHandle
 
 struct VoiceParams
 {
-    float volume = 1;     ///< 0..1, times the listener's volume
-    float pitch = 1;      ///< playback rate: 2 plays twice as fast (and ends in half the time)
+    float volume = 1; ///< 0..1, times the listener's volume
+    float pitch = 1;  ///< playback rate: 2 plays twice as fast (and ends in half the time)
     bool loop = false;
     float spatialBlend = 0; ///< 0: flat, 1: placed at position
     Vector3 position{0};

@@ -111,7 +111,8 @@ float AudioSource::Time() const { return AudioDevice::Current().Time(main_); }
 int AudioSource::OneShotsPlaying() const
 {
     const AudioDevice& d = AudioDevice::Current();
-    return static_cast<int>(std::count_if(oneShots_.begin(), oneShots_.end(), [&](const OneShot& o) { return d.IsAlive(o.voice); }));
+    return static_cast<int>(
+        std::count_if(oneShots_.begin(), oneShots_.end(), [&](const OneShot& o) { return d.IsAlive(o.voice); }));
 }
 
 void AudioSource::Tick(float realSeconds)

@@ -22,9 +22,9 @@ public:
     float volume = 1;                ///< 0..1
     float pitch = 1;                 ///< playback rate; also shortens or lengthens the sound
     bool loop = false;
-    bool playOnAwake = true;         ///< plays `clip` whenever the component becomes enabled
+    bool playOnAwake = true; ///< plays `clip` whenever the component becomes enabled
     bool mute = false;
-    float spatialBlend = 0;          ///< 0: flat; 1: placed at the object
+    float spatialBlend = 0; ///< 0: flat; 1: placed at the object
     float minDistance = 1, maxDistance = 500;
 
     /// (Re)starts the main clip from the beginning; nothing without a clip.

@@ -12,9 +12,9 @@ namespace engine
 struct WavData
 {
     int channels = 0;
-    int sampleRate = 0;         ///< frames per second
-    int sourceBits = 0;         ///< bits per sample in the file
-    bool truncated = false;     ///< the data chunk claimed more bytes than the file holds
+    int sampleRate = 0;           ///< frames per second
+    int sourceBits = 0;           ///< bits per sample in the file
+    bool truncated = false;       ///< the data chunk claimed more bytes than the file holds
     std::vector<int16_t> samples; ///< interleaved, frames * channels
 };
 

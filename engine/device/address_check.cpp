@@ -38,9 +38,12 @@ bool IsOpenableAddress(std::string_view url, std::string* why)
         return true;
     }
     std::size_t rest;
-    if (StartsWithNoCase(url, "https://")) rest = 8;
-    else if (StartsWithNoCase(url, "http://")) rest = 7;
-    else return Fail(why, "only http, https and market addresses are opened");
+    if (StartsWithNoCase(url, "https://"))
+        rest = 8;
+    else if (StartsWithNoCase(url, "http://"))
+        rest = 7;
+    else
+        return Fail(why, "only http, https and market addresses are opened");
     const std::size_t end = url.find_first_of("/?#", rest);
     const std::string_view host = url.substr(rest, end == std::string_view::npos ? std::string_view::npos : end - rest);
     if (host.empty()) return Fail(why, "no host");
@@ -58,8 +61,10 @@ std::string PrintableForLog(std::string_view text)
     out.reserve(text.size());
     for (char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x20 || c >= 0x7F || c == '\\') out += fmt::format("\\x{:02X}", c);
-        else out += ch;
+        if (c < 0x20 || c >= 0x7F || c == '\\')
+            out += fmt::format("\\x{:02X}", c);
+        else
+            out += ch;
     }
     return out;
 }

@@ -1,7 +1,8 @@
 #include "engine/render/camera.h"
 
-#include <algorithm>
 #include <glm/ext/matrix_clip_space.hpp>
+
+#include <algorithm>
 
 #include "engine/core/world.h"
 #include "engine/input/screen.h"
@@ -81,7 +82,8 @@ Vector3 Camera::ScreenToViewportPoint(const Vector3& s) const
 {
     const float tw = static_cast<float>(targetTexture ? targetTexture->Width() : Screen::Width());
     const float th = static_cast<float>(targetTexture ? targetTexture->Height() : Screen::Height());
-    const float w = std::max(static_cast<float>(PixelWidth()), 1.f), h = std::max(static_cast<float>(PixelHeight()), 1.f);
+    const float w = std::max(static_cast<float>(PixelWidth()), 1.f),
+                h = std::max(static_cast<float>(PixelHeight()), 1.f);
     return {(s.x - rect.x * tw) / w, (s.y - rect.y * th) / h, s.z};
 }
 
@@ -89,10 +91,14 @@ Vector3 Camera::ViewportToScreenPoint(const Vector3& v) const
 {
     const float tw = static_cast<float>(targetTexture ? targetTexture->Width() : Screen::Width());
     const float th = static_cast<float>(targetTexture ? targetTexture->Height() : Screen::Height());
-    return {rect.x * tw + v.x * static_cast<float>(PixelWidth()), rect.y * th + v.y * static_cast<float>(PixelHeight()), v.z};
+    return {rect.x * tw + v.x * static_cast<float>(PixelWidth()), rect.y * th + v.y * static_cast<float>(PixelHeight()),
+            v.z};
 }
 
-Vector3 Camera::WorldToScreenPoint(const Vector3& world) const { return ViewportToScreenPoint(WorldToViewportPoint(world)); }
+Vector3 Camera::WorldToScreenPoint(const Vector3& world) const
+{
+    return ViewportToScreenPoint(WorldToViewportPoint(world));
+}
 Vector3 Camera::ScreenToWorldPoint(const Vector3& s) const { return ViewportToWorldPoint(ScreenToViewportPoint(s)); }
 
 int Camera::AddPostRenderCallback(std::function<void(Camera&)> fn)

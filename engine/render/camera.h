@@ -40,16 +40,16 @@ class Camera : public Component
 public:
     const char* TypeName() const override { return "Camera"; }
 
-    float fieldOfView = 60;     ///< vertical, degrees (perspective)
+    float fieldOfView = 60; ///< vertical, degrees (perspective)
     bool orthographic = false;
     float orthographicSize = 5; ///< half the view height, world units (orthographic)
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000;
     CameraClearFlags clearFlags = CameraClearFlags::Skybox;
     Color backgroundColor{0.19f, 0.30f, 0.47f, 0.f};
-    float depth = 0;                 ///< cameras draw from low to high depth
-    uint32_t cullingMask = ~0u;      ///< bit n set: objects on layer n are drawn
-    ViewportRect rect;               ///< viewport within the target
+    float depth = 0;                              ///< cameras draw from low to high depth
+    uint32_t cullingMask = ~0u;                   ///< bit n set: objects on layer n are drawn
+    ViewportRect rect;                            ///< viewport within the target
     std::shared_ptr<RenderTexture> targetTexture; ///< none: the screen
 
     /// Width over height: set explicitly, or (after ResetAspect) from the target's pixel size.

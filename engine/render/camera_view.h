@@ -32,8 +32,8 @@ struct MeshDraw
 struct CameraView
 {
     Camera* camera = nullptr;
-    Matrix4 view{1.f};           ///< Camera::WorldToCameraMatrix()
-    Matrix4 projection{1.f};     ///< Camera::ProjectionMatrix()
+    Matrix4 view{1.f};       ///< Camera::WorldToCameraMatrix()
+    Matrix4 projection{1.f}; ///< Camera::ProjectionMatrix()
     Matrix4 viewProjection{1.f};
     Vector3 position{0};
     RenderTexture* target = nullptr; ///< none: the screen
@@ -45,8 +45,8 @@ struct CameraView
     std::vector<const LineRenderer*> lines;
     std::vector<const ParticleSystem*> particles;
     std::vector<const Light*> lights;
-    int batches = 0;          ///< draw calls the lists make when equal runs are instanced
-    int culledRenderers = 0;  ///< mesh renderers left out: outside the view or of a masked layer
+    int batches = 0;         ///< draw calls the lists make when equal runs are instanced
+    int culledRenderers = 0; ///< mesh renderers left out: outside the view or of a masked layer
 
     void Clear()
     {

@@ -24,8 +24,10 @@ Color Gradient::Evaluate(float t) const
     t = std::clamp(t, 0.f, 1.f);
     Color c = Color::White();
     if (!colors_.empty()) {
-        if (t <= colors_.front().time) c = colors_.front().color;
-        else if (t >= colors_.back().time) c = colors_.back().color;
+        if (t <= colors_.front().time)
+            c = colors_.front().color;
+        else if (t >= colors_.back().time)
+            c = colors_.back().color;
         else
             for (std::size_t i = 0; i + 1 < colors_.size(); ++i) {
                 const auto& a = colors_[i];
@@ -39,8 +41,10 @@ Color Gradient::Evaluate(float t) const
     }
     float alpha = 1.f;
     if (!alphas_.empty()) {
-        if (t <= alphas_.front().time) alpha = alphas_.front().alpha;
-        else if (t >= alphas_.back().time) alpha = alphas_.back().alpha;
+        if (t <= alphas_.front().time)
+            alpha = alphas_.front().alpha;
+        else if (t >= alphas_.back().time)
+            alpha = alphas_.back().alpha;
         else
             for (std::size_t i = 0; i + 1 < alphas_.size(); ++i) {
                 const auto& a = alphas_[i];

@@ -28,8 +28,8 @@ public:
     LightType type = LightType::Directional;
     Color color = Color::White();
     float intensity = 1;
-    float range = 10;      ///< world units (point, spot)
-    float spotAngle = 30;  ///< full cone angle, degrees (spot)
+    float range = 10;     ///< world units (point, spot)
+    float spotAngle = 30; ///< full cone angle, degrees (spot)
     LightShadows shadows = LightShadows::None;
     float shadowStrength = 1;
     uint32_t cullingMask = ~0u; ///< layers it lights

@@ -12,7 +12,8 @@ void LineRenderer::SetPositionCount(int n) { points_.resize(static_cast<std::siz
 void LineRenderer::SetPosition(int index, const Vector3& p)
 {
     if (index < 0 || index >= PositionCount()) {
-        Log::Errorf("line renderer on '{}': point {} is outside 0..{}", gameObject().Name(), index, PositionCount() - 1);
+        Log::Errorf("line renderer on '{}': point {} is outside 0..{}", gameObject().Name(), index,
+                    PositionCount() - 1);
         return;
     }
     points_[static_cast<std::size_t>(index)] = p;

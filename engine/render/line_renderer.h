@@ -39,6 +39,9 @@ public:
 
     Bounds WorldBounds() const override;
 
+    /// The points as a member, for the content registry.
+    static constexpr auto PositionsMember() { return &LineRenderer::points_; }
+
 private:
     std::vector<Vector3> points_;
 };

@@ -42,8 +42,7 @@ Material::Material(std::string_view shaderName) : Material(Shader::Find(shaderNa
 Material::Material(const Material& o)
     : name(o.name), renderQueue(o.renderQueue), shader_(o.shader_), floats_(o.floats_), vectors_(o.vectors_),
       colors_(o.colors_), textures_(o.textures_), id_(g_nextMaterialId++)
-{
-}
+{}
 
 Material& Material::operator=(const Material& o)
 {

@@ -18,6 +18,9 @@ public:
 
     Bounds WorldBounds() const override;
 
+    /// The mesh as a member, for the content registry.
+    static constexpr auto MeshMember() { return &MeshRenderer::mesh_; }
+
 private:
     std::shared_ptr<const Mesh> mesh_;
 };

@@ -45,8 +45,10 @@ void NullRenderer::RenderView(const CameraView& v)
     if (rt.Pixels().empty()) return;
     auto& px = rt.MutablePixels();
     std::fill(px.begin(), px.end(), Color32::From(bg));
-    if (it == cleared_.end()) cleared_.push_back({&rt, rt.Version()});
-    else it->version = rt.Version();
+    if (it == cleared_.end())
+        cleared_.push_back({&rt, rt.Version()});
+    else
+        it->version = rt.Version();
 }
 
 void NullRenderer::EndFrame()

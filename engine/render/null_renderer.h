@@ -17,8 +17,8 @@ struct ViewStats
 {
     const Camera* camera = nullptr;
     std::string cameraName;
-    int meshDraws = 0;       ///< opaque + transparent mesh draws
-    int batches = 0;         ///< draw calls with instancing
+    int meshDraws = 0; ///< opaque + transparent mesh draws
+    int batches = 0;   ///< draw calls with instancing
     int lines = 0;
     int particleSystems = 0;
     int particles = 0;

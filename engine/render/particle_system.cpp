@@ -174,7 +174,8 @@ void ParticleSystem::Simulate(float dtIn)
             p.position += p.velocity * dt;
             const float life = p.age / p.lifetime;
             if (sizeOverLifetime.enabled)
-                p.size = p.startSize * math::Lerp(sizeOverLifetime.startMultiplier, sizeOverLifetime.endMultiplier, life);
+                p.size =
+                    p.startSize * math::Lerp(sizeOverLifetime.startMultiplier, sizeOverLifetime.endMultiplier, life);
             if (colorOverLifetime.enabled) {
                 const Color k = colorOverLifetime.color.Evaluate(life);
                 p.color = {p.startColor.r * k.r, p.startColor.g * k.g, p.startColor.b * k.b, p.startColor.a * k.a};

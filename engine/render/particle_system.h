@@ -75,38 +75,38 @@ class ParticleSystem : public Renderer
 public:
     struct MainModule
     {
-        float duration = 5;                ///< seconds of one cycle
+        float duration = 5; ///< seconds of one cycle
         bool looping = true;
-        MinMaxFloat startDelay = 0;        ///< seconds before emission starts after Play
-        MinMaxFloat startLifetime = 5;     ///< seconds
-        MinMaxFloat startSpeed = 5;        ///< units per second
-        MinMaxFloat startSize = 1;         ///< world units
+        MinMaxFloat startDelay = 0;    ///< seconds before emission starts after Play
+        MinMaxFloat startLifetime = 5; ///< seconds
+        MinMaxFloat startSpeed = 5;    ///< units per second
+        MinMaxFloat startSize = 1;     ///< world units
         MinMaxColor startColor;
-        float gravityModifier = 0;         ///< multiple of 9.81 downward
+        float gravityModifier = 0; ///< multiple of 9.81 downward
         ParticleSimulationSpace simulationSpace = ParticleSimulationSpace::Local;
         float simulationSpeed = 1;
-        bool useUnscaledTime = false;      ///< run on while the game is paused
-        bool playOnAwake = true;           ///< plays whenever the component becomes enabled
+        bool useUnscaledTime = false; ///< run on while the game is paused
+        bool playOnAwake = true;      ///< plays whenever the component becomes enabled
         int maxParticles = 1000;
     };
     struct EmissionModule
     {
         bool enabled = true;
-        MinMaxFloat rateOverTime = 10;     ///< particles per second
+        MinMaxFloat rateOverTime = 10; ///< particles per second
         std::vector<ParticleBurst> bursts;
     };
     struct ShapeModule
     {
         bool enabled = true;
         ParticleShape shape = ParticleShape::Cone;
-        float angle = 25;                  ///< cone half angle, degrees
+        float angle = 25; ///< cone half angle, degrees
         float radius = 1;
         Vector3 boxSize{1, 1, 1};
     };
     struct ColorOverLifetimeModule
     {
         bool enabled = false;
-        Gradient color;                    ///< multiplies the start colour over the life
+        Gradient color; ///< multiplies the start colour over the life
     };
     struct SizeOverLifetimeModule
     {

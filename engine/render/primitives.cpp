@@ -165,10 +165,8 @@ std::shared_ptr<Mesh> Primitives::Make(PrimitiveType type, int segments)
         const int rings = std::max(2, (segments * 2 / 3) & ~1); // even, so the equator is a ring
         return Lathe("Sphere", SphereProfile(rings, 0.5f, 0.f, 0.f, math::Pi), segments);
     }
-    case PrimitiveType::Cylinder:
-        return Lathe("Cylinder", {{0, 1}, {0.5f, 1}, {0.5f, -1}, {0, -1}}, segments);
-    case PrimitiveType::Cone:
-        return Lathe("Cone", {{0, 0.5f}, {0.5f, -0.5f}, {0, -0.5f}}, segments);
+    case PrimitiveType::Cylinder: return Lathe("Cylinder", {{0, 1}, {0.5f, 1}, {0.5f, -1}, {0, -1}}, segments);
+    case PrimitiveType::Cone: return Lathe("Cone", {{0, 0.5f}, {0.5f, -0.5f}, {0, -0.5f}}, segments);
     case PrimitiveType::Capsule: {
         const int cap = std::max(2, segments / 4);
         auto p = SphereProfile(cap, 0.5f, 0.5f, 0.f, math::Pi * 0.5f);
@@ -180,11 +178,11 @@ std::shared_ptr<Mesh> Primitives::Make(PrimitiveType type, int segments)
     return MakeBox();
 }
 
-#define LR_PRIMITIVE(fn, type)                                                                                 \
-    const std::shared_ptr<const Mesh>& Primitives::fn()                                                        \
-    {                                                                                                          \
-        static const std::shared_ptr<const Mesh> m = Make(PrimitiveType::type);                                \
-        return m;                                                                                              \
+#define LR_PRIMITIVE(fn, type)                                                                                         \
+    const std::shared_ptr<const Mesh>& Primitives::fn()                                                                \
+    {                                                                                                                  \
+        static const std::shared_ptr<const Mesh> m = Make(PrimitiveType::type);                                        \
+        return m;                                                                                                      \
     }
 LR_PRIMITIVE(Box, Box)
 LR_PRIMITIVE(Sphere, Sphere)

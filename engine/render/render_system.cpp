@@ -61,10 +61,7 @@ int CountRuns(const std::vector<MeshDraw>& list)
 
 } // namespace
 
-RenderSystem::RenderSystem(World&)
-    : backend_(defaultBackend_ ? defaultBackend_ : std::make_shared<NullRenderer>())
-{
-}
+RenderSystem::RenderSystem(World&) : backend_(defaultBackend_ ? defaultBackend_ : std::make_shared<NullRenderer>()) {}
 
 RenderSystem::~RenderSystem()
 {
@@ -107,7 +104,8 @@ void RenderSystem::RemoveFrom(std::vector<T*>& list, T& item)
 {
     const int slot = item.slot_;
     item.slot_ = -1;
-    if (slot < 0 || static_cast<std::size_t>(slot) >= list.size() || list[static_cast<std::size_t>(slot)] != &item) return;
+    if (slot < 0 || static_cast<std::size_t>(slot) >= list.size() || list[static_cast<std::size_t>(slot)] != &item)
+        return;
     const auto i = static_cast<std::size_t>(slot);
     list[i] = list.back();
     list.pop_back();
@@ -169,15 +167,18 @@ void RenderSystem::BuildView(Camera& cam, CameraView& v) const
         }
     }
     std::sort(v.opaque.begin(), v.opaque.end(), [](const MeshDraw& a, const MeshDraw& b) {
-        if (a.material->GetShader() != b.material->GetShader()) return a.material->GetShader() < b.material->GetShader();
-        if (a.material->renderQueue != b.material->renderQueue) return a.material->renderQueue < b.material->renderQueue;
+        if (a.material->GetShader() != b.material->GetShader())
+            return a.material->GetShader() < b.material->GetShader();
+        if (a.material->renderQueue != b.material->renderQueue)
+            return a.material->renderQueue < b.material->renderQueue;
         if (a.material->Id() != b.material->Id()) return a.material->Id() < b.material->Id();
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
         if (a.subMesh != b.subMesh) return a.subMesh < b.subMesh;
         return a.viewDepth < b.viewDepth;
     });
     std::sort(v.transparent.begin(), v.transparent.end(), [](const MeshDraw& a, const MeshDraw& b) {
-        if (a.material->renderQueue != b.material->renderQueue) return a.material->renderQueue < b.material->renderQueue;
+        if (a.material->renderQueue != b.material->renderQueue)
+            return a.material->renderQueue < b.material->renderQueue;
         return a.viewDepth > b.viewDepth;
     });
 

@@ -8,10 +8,16 @@ namespace engine
 {
 Renderer::~Renderer() = default;
 
+void Renderer::SyncOwned()
+{
+    if (owned_.size() != materials_.size()) owned_.resize(materials_.size(), false);
+}
+
 std::shared_ptr<Material> Renderer::sharedMaterial() const { return materials_.empty() ? nullptr : materials_[0]; }
 
 void Renderer::SetSharedMaterial(std::shared_ptr<Material> m)
 {
+    SyncOwned();
     if (materials_.empty()) {
         materials_.push_back(std::move(m));
         owned_.push_back(false);
@@ -29,6 +35,7 @@ void Renderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> ms)
 
 std::shared_ptr<Material> Renderer::material()
 {
+    SyncOwned();
     if (materials_.empty()) {
         materials_.push_back(nullptr);
         owned_.push_back(false);
@@ -51,6 +58,7 @@ void Renderer::SetMaterial(std::shared_ptr<Material> m)
 
 const std::vector<std::shared_ptr<Material>>& Renderer::materials()
 {
+    SyncOwned();
     for (std::size_t i = 0; i < materials_.size(); ++i)
         if (!owned_[i]) {
             const Material& src = materials_[i] ? *materials_[i] : *Material::Default();

@@ -59,11 +59,15 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
+    /// The material list as a member, for the content registry.
+    static constexpr auto MaterialsMember() { return &Renderer::materials_; }
+
 protected:
     explicit Renderer(RendererKind kind) : kind_(kind) {}
 
 private:
     friend class RenderSystem;
+    void SyncOwned(); ///< owned_ follows materials_ (content and copies fill materials_ alone)
     RendererKind kind_;
     std::vector<std::shared_ptr<Material>> materials_;
     std::vector<bool> owned_; ///< slot i holds this renderer's own material

@@ -42,7 +42,8 @@ std::shared_ptr<Texture2D> Texture2D::Decode(const uint8_t* data, std::size_t si
     int w = 0, h = 0, n = 0;
     if (!stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &n) || w <= 0 || h <= 0 || w > kMaxSide ||
         h > kMaxSide) {
-        Log::Errorf("texture '{}': not a readable image ({})", label, stbi_failure_reason() ? stbi_failure_reason() : "size");
+        Log::Errorf("texture '{}': not a readable image ({})", label,
+                    stbi_failure_reason() ? stbi_failure_reason() : "size");
         return nullptr;
     }
     unsigned char* px = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &n, 4);
@@ -84,14 +85,16 @@ std::shared_ptr<Texture2D> Texture2D::FromRenderTexture(const RenderTexture& rt)
 void Texture2D::SetPixel(int x, int y, const Color& c)
 {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)] = Color32::From(c);
+    pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)] =
+        Color32::From(c);
 }
 
 Color Texture2D::GetPixel(int x, int y) const
 {
     x = std::clamp(x, 0, width_ - 1);
     y = std::clamp(y, 0, height_ - 1);
-    return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)].ToColor();
+    return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)]
+        .ToColor();
 }
 
 Color Texture2D::GetPixelBilinear(float u, float v) const
@@ -123,8 +126,10 @@ void Texture2D::ReadPixels(const RenderTexture& rt)
                     width_, height_);
         return;
     }
-    if (rt.Pixels().size() == pixels_.size()) pixels_ = rt.Pixels();
-    else Fill(Color::Black());
+    if (rt.Pixels().size() == pixels_.size())
+        pixels_ = rt.Pixels();
+    else
+        Fill(Color::Black());
 }
 
 std::vector<uint8_t> Texture2D::EncodeToPNG() const

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/animation_system.h"
@@ -229,7 +228,8 @@ TEST(Animator, BrokenControllerPartsAreLoggedWithFileAndPointer)
       "states": [ { "name": "A", "clip": "a" }, { "name": "B", "clip": "missing" }, { "name": "A" } ],
       "transitions": [ { "from": "A", "to": "Z", "trigger": "t" }, { "from": "A", "to": "B" },
                        { "from": "A", "to": "B", "trigger": "go" } ]
-    })", "broken.json");
+    })",
+                   "broken.json");
     ASSERT_NE(c, nullptr) << "what is valid still loads";
     EXPECT_TRUE(log.Contains(LogLevel::Error, "broken.json: /clips/a/duration"));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "broken.json: /clips/a/channels/0/axis"));

@@ -68,7 +68,8 @@ TEST_F(RunnerFixture, LoadsWithoutFaultsAndKnowsTheRunnersVocabulary)
 TEST_F(RunnerFixture, EveryTriggerReachesItsOwnState)
 {
     std::set<std::string> reached;
-    for (const char* t : {"idle_a", "low_jump", "super_high_jump_2", "jump", "roll", "spin", "walk_fall_1", "high_jump_fall"}) {
+    for (const char* t :
+         {"idle_a", "low_jump", "super_high_jump_2", "jump", "roll", "spin", "walk_fall_1", "high_jump_fall"}) {
         anim->SetTrigger(t);
         w.Step(kFrame);
         reached.insert(std::string(anim->IsInTransition() ? anim->NextStateName() : anim->CurrentStateName()));

@@ -29,8 +29,8 @@ struct ClipFiles : ::testing::Test
     }
     void Write(const std::string& rel, const std::vector<uint8_t>& bytes)
     {
-        std::ofstream(root / rel, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                          static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(root / rel, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
 };
 } // namespace

@@ -25,9 +25,9 @@ struct Spec
     uint16_t channels = 1;
     uint32_t rate = 8000;
     uint16_t bits = 16;
-    std::vector<uint8_t> pcm;      ///< the data chunk's bytes
-    uint32_t claimedDataSize = 0;  ///< 0: the real size
-    bool oddChunkFirst = false;    ///< a LIST chunk of odd size before "fmt "
+    std::vector<uint8_t> pcm;     ///< the data chunk's bytes
+    uint32_t claimedDataSize = 0; ///< 0: the real size
+    bool oddChunkFirst = false;   ///< a LIST chunk of odd size before "fmt "
 };
 
 inline std::vector<uint8_t> Build(const Spec& s)

@@ -91,8 +91,10 @@ TEST(WavReader, RefusesWhatItCannotPlay)
     odd.bits = 12;
     Spec slow;
     slow.rate = 10;
-    std::vector<Case> cases = {{"adpcm", adpcm, "encoding"}, {"5.1", surround, "channel"},
-                               {"12 bit", odd, "sample size"}, {"10 Hz", slow, "sample rate"}};
+    std::vector<Case> cases = {{"adpcm", adpcm, "encoding"},
+                               {"5.1", surround, "channel"},
+                               {"12 bit", odd, "sample size"},
+                               {"10 Hz", slow, "sample rate"}};
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
         c.spec.pcm.assign(16, 0);

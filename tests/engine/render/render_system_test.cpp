@@ -50,8 +50,8 @@ struct SceneFixture : ::testing::Test
 TEST_F(SceneFixture, CountsWhatEachCameraSees)
 {
     for (int i = 0; i < 5; ++i) Box({float(i) - 2, 0, 10});
-    Box({0, 0, -10});                   // behind the camera
-    Box({0, 0, 10}, 5);                 // on a layer the second camera leaves out
+    Box({0, 0, -10});   // behind the camera
+    Box({0, 0, 10}, 5); // on a layer the second camera leaves out
     MeshRenderer& off = Box({0, 0, 12});
     off.SetEnabled(false);
     Box({1, 1, 12}).gameObject().SetActive(false);
