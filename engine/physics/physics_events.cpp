@@ -58,20 +58,38 @@ void ForEachComponent(SceneObject& obj, F&& f)
     }
 }
 
-Collision MakeCollision(const ContactPair& p, bool fromA, Collider& self, Collider& other)
+Collision MakeCollision(const ContactEvent& e, bool fromA, Collider& self, Collider& other)
 {
     Collision col;
     col.collider = &other;
     col.thisCollider = &self;
     col.gameObject = &other.gameObject();
     col.rigidbody = Access::Of(other).owner;
-    col.relativeVelocity = fromA ? p.velB - p.velA : p.velA - p.velB;
-    col.contactCount = p.count;
-    for (int i = 0; i < p.count; ++i) {
-        col.contacts[i] = p.contacts[i];
+    col.relativeVelocity = fromA ? e.velB - e.velA : e.velA - e.velB;
+    col.contactCount = e.count;
+    for (int i = 0; i < e.count; ++i) {
+        col.contacts[i] = e.contacts[i];
         if (!fromA) col.contacts[i].normal = -col.contacts[i].normal;
     }
     return col;
+}
+
+/// Contacts of a new solid pair from its manifold; normals from b towards a.
+void ReadContacts(ContactEvent& e)
+{
+    const btPersistentManifold& man = *e.pair.manifold;
+    for (int p = 0; p < man.getNumContacts() && e.count < static_cast<int>(e.contacts.size()); ++p) {
+        const btManifoldPoint& pt = man.getContactPoint(p);
+        if (pt.getDistance() > kContactOffset) continue;
+        // Bullet's normal points from body 1 to body 0.
+        const Vector3 n = FromBt(pt.m_normalWorldOnB);
+        ContactPoint& cp = e.contacts[static_cast<std::size_t>(e.count++)];
+        cp.point = 0.5f * (FromBt(pt.getPositionWorldOnA()) + FromBt(pt.getPositionWorldOnB()));
+        cp.normal = e.pair.aIsBody0 ? n : -n;
+        cp.separation = pt.getDistance();
+    }
+    e.velA = VelocityOf(*e.pair.a);
+    e.velB = VelocityOf(*e.pair.b);
 }
 } // namespace
 
@@ -98,60 +116,46 @@ void PhysicsSystem::Impl::CollectContacts()
             const bool zeroIsA = c0->InstanceId() < c1->InstanceId();
             Collider* a = zeroIsA ? c0 : c1;
             Collider* b = zeroIsA ? c1 : c0;
-            ContactPair* pair = nullptr;
-            for (std::size_t i = first; i < nextPairs.size(); ++i)
-                if (nextPairs[i].a == a && nextPairs[i].b == b) {
-                    pair = &nextPairs[i];
-                    break;
-                }
-            if (!pair) {
-                ContactPair& np = nextPairs.emplace_back();
-                np.idA = a->InstanceId();
-                np.idB = b->InstanceId();
-                np.a = a;
-                np.b = b;
-                np.trigger = trigger;
-                np.count = 0;
-                if (!trigger) {
-                    np.velA = VelocityOf(*a);
-                    np.velB = VelocityOf(*b);
-                }
-                pair = &np;
-            }
-            if (!trigger && pair->count < static_cast<int>(pair->contacts.size())) {
-                // Bullet's normal points from body 1 to body 0; ours from b to a.
-                const Vector3 n = FromBt(pt.m_normalWorldOnB);
-                ContactPoint& cp = pair->contacts[static_cast<std::size_t>(pair->count++)];
-                cp.point = 0.5f * (FromBt(pt.getPositionWorldOnA()) + FromBt(pt.getPositionWorldOnB()));
-                cp.normal = zeroIsA ? n : -n;
-                cp.separation = pt.getDistance();
-            }
+            bool known = false;
+            for (std::size_t i = first; i < nextPairs.size() && !known; ++i)
+                known = nextPairs[i].a == a && nextPairs[i].b == b;
+            if (known) continue;
+            ContactPair& np = nextPairs.emplace_back();
+            np.idA = a->InstanceId();
+            np.idB = b->InstanceId();
+            np.a = a;
+            np.b = b;
+            np.trigger = trigger;
+            np.manifold = man;
+            np.aIsBody0 = zeroIsA;
         }
     }
     std::sort(nextPairs.begin(), nextPairs.end());
-    // One collider pair may come from several manifolds: keep one record.
-    std::size_t w = 0;
-    for (std::size_t r = 0; r < nextPairs.size(); ++r) {
-        if (w > 0 && nextPairs[w - 1].SameKey(nextPairs[r])) {
-            ContactPair& keep = nextPairs[w - 1];
-            for (int i = 0; i < nextPairs[r].count && keep.count < static_cast<int>(keep.contacts.size()); ++i)
-                keep.contacts[static_cast<std::size_t>(keep.count++)] = nextPairs[r].contacts[static_cast<std::size_t>(i)];
-            continue;
-        }
-        if (w != r) nextPairs[w] = nextPairs[r];
-        ++w;
-    }
-    nextPairs.resize(w);
+    // One collider pair may come from several manifolds: keep the first.
+    nextPairs.erase(std::unique(nextPairs.begin(), nextPairs.end(),
+                                [](const ContactPair& x, const ContactPair& y) { return x.SameKey(y); }),
+                    nextPairs.end());
 
     events.clear();
     std::size_t i = 0, j = 0;
     while (i < pairs.size() || j < nextPairs.size()) {
         if (j == nextPairs.size() || (i < pairs.size() && pairs[i] < nextPairs[j])) {
-            if (pairs[i].trigger) events.push_back({EventKind::TriggerExit, pairs[i].a, pairs[i].b, pairs[i]});
+            if (pairs[i].trigger) {
+                ContactEvent& e = events.emplace_back();
+                e.kind = EventKind::TriggerExit;
+                e.a = pairs[i].a;
+                e.b = pairs[i].b;
+                e.pair = pairs[i];
+            }
             ++i;
         } else if (i == pairs.size() || nextPairs[j] < pairs[i]) {
             const ContactPair& p = nextPairs[j];
-            events.push_back({p.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, p.a, p.b, p});
+            ContactEvent& e = events.emplace_back();
+            e.kind = p.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter;
+            e.a = p.a;
+            e.b = p.b;
+            e.pair = p;
+            if (!p.trigger) ReadContacts(e);
             ++j;
         } else {
             nextPairs[j].toldA = pairs[i].toldA;
@@ -188,7 +192,11 @@ void PhysicsSystem::Impl::ExitPairsOf(Collider& c)
             continue;
         }
         if (!p.trigger || shuttingDown) continue;
-        ContactEvent e{EventKind::TriggerExit, p.a, p.b, p};
+        ContactEvent e;
+        e.kind = EventKind::TriggerExit;
+        e.a = p.a;
+        e.b = p.b;
+        e.pair = p;
         if (count < 8)
             inlineExits[count] = e;
         else
@@ -214,7 +222,7 @@ void PhysicsSystem::Impl::Deliver(const ContactEvent& e)
         Collider* other = otherRef.Get();
         if (!self || !other || Gone(self)) return;
         Collision col;
-        if (e.kind == EventKind::CollisionEnter) col = MakeCollision(pair, fromA, *self, *other);
+        if (e.kind == EventKind::CollisionEnter) col = MakeCollision(e, fromA, *self, *other);
         SceneObject* targets[2] = {&self->gameObject(), nullptr};
         if (Rigidbody* owner = Access::Of(*self).owner; owner && &owner->gameObject() != targets[0])
             targets[1] = &owner->gameObject();

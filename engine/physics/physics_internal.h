@@ -71,6 +71,7 @@ struct ColliderState
     const Transform* root = nullptr;
     float friction = -1, bounciness = -1;
     bool registered = false;
+    bool awake = false; ///< own object active for the coming step because it moved or arrived
 };
 
 struct BodyState
@@ -90,6 +91,7 @@ struct BodyState
     int layer = -1;
     uint32_t filterEpoch = 0;
     float mass = -1, drag = -1, angularDrag = -1, dampingDt = 0;
+    float linearKeep = 1, angularKeep = 1; ///< velocity kept per step after drag
     int constraints = -1;
     int gravity = -1; ///< 0/1 as applied
     uint32_t poseVersion = 0;
@@ -107,12 +109,11 @@ struct Access
 struct ContactPair
 {
     int64_t idA = 0, idB = 0;
-    bool trigger = false;
     Collider* a = nullptr;
     Collider* b = nullptr;
-    int count = 0;
-    std::array<ContactPoint, 4> contacts{}; ///< normals point from b towards a
-    Vector3 velA{0.f}, velB{0.f};
+    const btPersistentManifold* manifold = nullptr; ///< of the last step, to read a new pair's contacts
+    bool trigger = false;
+    bool aIsBody0 = true;
     bool toldA = false, toldB = false; ///< each side has had its enter, so it is owed an exit
 
     bool SameKey(const ContactPair& o) const { return idA == o.idA && idB == o.idB && trigger == o.trigger; }
@@ -135,7 +136,11 @@ struct ContactEvent
 {
     EventKind kind = EventKind::TriggerEnter;
     Ref<Collider> a, b;
-    ContactPair pair; ///< key and, for collisions, the contacts
+    ContactPair pair;
+    // Collisions only: contacts with normals from b towards a, and the bodies' velocities.
+    int count = 0;
+    std::array<ContactPoint, 4> contacts{};
+    Vector3 velA{0.f}, velB{0.f};
 };
 } // namespace physics_detail
 
@@ -159,7 +164,7 @@ struct PhysicsSystem::Impl
     std::vector<Rigidbody*> bodies;
     std::vector<physics_detail::ContactPair> pairs, nextPairs; ///< sorted by key
     std::vector<physics_detail::ContactEvent> events;
-    std::vector<Collider*> scratch;
+    std::vector<Ref<Collider>> awakeObjects; ///< own objects to put back to rest after the step
     uint32_t bodyEpoch = 1;   ///< bumped when a body comes or goes: owners are looked up again
     uint32_t filterEpoch = 1; ///< bumped when the layer matrix changes
     float dampingDt = 0.02f;
@@ -179,6 +184,7 @@ struct PhysicsSystem::Impl
     bool UpdateShape(Collider& c, const Vector3& lossyScale);
     void RemoveBodyFromWorld(Rigidbody& b);
     void RemoveObjectFromWorld(Collider& c);
+    void Wake(Collider& c);
     void Step(float dt);
     void WriteBack();
 

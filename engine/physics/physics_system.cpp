@@ -33,6 +33,30 @@ struct OverlapFilter final : btOverlapFilterCallback
     }
 };
 
+/// Bullet's world, with two changes to the motion prediction: sleeping bodies are skipped
+/// (Bullet integrates them all), and drag is Unity's, v *= max(0, 1 - drag · dt), instead of
+/// Bullet's damping with pow() per body and step.
+class DynamicsWorld final : public btDiscreteDynamicsWorld
+{
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void predictUnconstraintMotion(btScalar dt) override
+    {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->isStaticOrKinematicObject() || !body->isActive()) continue;
+            if (const ObjectTag* tag = TagOf(body); tag && tag->body) {
+                const BodyState& s = Access::Of(*tag->body);
+                if (s.linearKeep != 1.f) body->setLinearVelocity(body->getLinearVelocity() * s.linearKeep);
+                if (s.angularKeep != 1.f) body->setAngularVelocity(body->getAngularVelocity() * s.angularKeep);
+            }
+            body->predictIntegratedTransform(dt, body->getInterpolationWorldTransform());
+        }
+    }
+};
+
 const Transform* RootOf(const Transform& t)
 {
     const Transform* r = &t;
@@ -79,13 +103,11 @@ std::unique_ptr<btConvexInternalShape> MakeUnitShape(const ColliderShape& d, con
 /// Bullet multiplies the two objects' values; the square root makes equal values combine to themselves.
 float Combined(float v) { return std::sqrt(std::clamp(v, 0.f, 1.f)); }
 
-/// Bullet's damping per second that gives Unity's v *= 1 - drag · dt per step of dt.
-float DampingFor(float drag, float dt)
+/// Share of the velocity a drag leaves after a step of dt.
+float KeepAfterDrag(float drag, float dt)
 {
-    if (!(drag > 0.f) || !(dt > 0.f)) return 0.f;
-    const float keep = 1.f - drag * dt;
-    if (keep <= 0.f) return 1.f;
-    return std::clamp(1.f - std::pow(keep, 1.f / dt), 0.f, 1.f);
+    if (!(drag > 0.f)) return 1.f;
+    return std::max(0.f, 1.f - drag * dt);
 }
 } // namespace
 
@@ -98,7 +120,7 @@ PhysicsSystem::Impl::Impl(World& w) : world(w)
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     filter = std::make_unique<OverlapFilter>();
-    dynamics = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+    dynamics = std::make_unique<DynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
     dynamics->setForceUpdateAllAabbs(false); // static objects' bounds are updated when code moves them
     dynamics->getPairCache()->setOverlapFilterCallback(filter.get());
     dynamics->setGravity(ToBt(gravity));
@@ -268,7 +290,7 @@ bool PhysicsSystem::Impl::UpdateShape(Collider& c, const Vector3& lossyScale)
     auto& s = Access::Of(c);
     const Vector3 sc = glm::abs(lossyScale);
     const ColliderShape& d = s.desc;
-    btVector3 scaling;
+    btVector3 scaling(1, 1, 1);
     float boxMargin = 0;
     switch (d.kind) {
     case ColliderShape::Kind::Box: {
@@ -292,7 +314,7 @@ bool PhysicsSystem::Impl::UpdateShape(Collider& c, const Vector3& lossyScale)
         break;
     }
     }
-    if (scaling == s.scaling) return false;
+    if (scaling.x() == s.scaling.x() && scaling.y() == s.scaling.y() && scaling.z() == s.scaling.z()) return false;
     s.shape->setLocalScaling(scaling);
     if (d.kind == ColliderShape::Kind::Box) s.shape->setMargin(boxMargin);
     s.scaling = scaling;
@@ -343,14 +365,26 @@ void PhysicsSystem::Impl::Attach(Collider& c)
     s.bounciness = c.bounciness_;
     o.setFriction(Combined(s.friction));
     o.setRestitution(Combined(s.bounciness));
-    // Triggers look every step (they must see sleeping bodies enter); static solids wait for movers.
-    o.forceActivationState(s.trigger ? ACTIVE_TAG : ISLAND_SLEEPING);
     s.layer = c.gameObject().Layer();
     s.filterEpoch = filterEpoch;
     dynamics->addCollisionObject(&o, static_cast<int>(1u << s.layer), static_cast<int>(layers.Mask(s.layer)));
     s.inWorld = true;
     s.placement = Placement::Own;
     s.poseVersion = t.Version();
+    Wake(c);
+}
+
+// An own object rests (Bullet skips it against sleeping bodies, whose contacts with it stay as
+// they were) except in a step after it arrived or moved, when it meets everything it overlaps.
+void PhysicsSystem::Impl::Wake(Collider& c)
+{
+    auto& s = Access::Of(c);
+    if (!s.inWorld) return;
+    s.object->forceActivationState(ACTIVE_TAG);
+    if (!s.awake) {
+        s.awake = true;
+        awakeObjects.emplace_back(&c);
+    }
 }
 
 void PhysicsSystem::Impl::ApplyMass(Rigidbody& b)
@@ -496,7 +530,8 @@ void PhysicsSystem::Impl::SyncBody(Rigidbody& b)
         s.drag = b.drag_;
         s.angularDrag = b.angularDrag_;
         s.dampingDt = dampingDt;
-        body.setDamping(DampingFor(s.drag, dampingDt), DampingFor(s.angularDrag, dampingDt));
+        s.linearKeep = KeepAfterDrag(s.drag, dampingDt);
+        s.angularKeep = KeepAfterDrag(s.angularDrag, dampingDt);
     }
     const int constraints = static_cast<int>(b.constraints_);
     if (constraints != s.constraints) {
@@ -565,6 +600,7 @@ void PhysicsSystem::Impl::SyncCollider(Collider& c)
         s.filterEpoch = filterEpoch;
         dynamics->addCollisionObject(&o, static_cast<int>(1u << s.layer), static_cast<int>(layers.Mask(s.layer)));
         s.inWorld = true;
+        Wake(c);
     }
     if (s.friction != c.friction_ || s.bounciness != c.bounciness_) {
         s.friction = c.friction_;
@@ -578,6 +614,7 @@ void PhysicsSystem::Impl::SyncCollider(Collider& c)
         o.setWorldTransform(WorldPoseOf(c));
         s.poseVersion = t.Version();
         dynamics->updateSingleAabb(&o);
+        Wake(c);
     }
 }
 
@@ -626,6 +663,13 @@ void PhysicsSystem::Impl::Step(float dt)
         s.velocityBeforeStep = s.body->getLinearVelocity();
     }
     dynamics->stepSimulation(dt, 0, dt);
+    for (const Ref<Collider>& r : awakeObjects)
+        if (Collider* c = r.Get()) {
+            auto& s = Access::Of(*c);
+            s.awake = false;
+            if (s.inWorld) s.object->forceActivationState(ISLAND_SLEEPING);
+        }
+    awakeObjects.clear();
     WriteBack();
     CollectContacts();
     DispatchEvents();
