@@ -476,6 +476,55 @@ TEST_F(TweenTest, NestedDelayAndLoopsCountInTheSequence)
     EXPECT_FALSE(seq.IsActive());
 }
 
+TEST_F(TweenTest, YoyoAndNestedSequences)
+{
+    float a = 0, b = 0;
+    std::vector<std::string> log;
+    SequenceHandle inner = Tweens::Sequence()
+                               .Append(Tweens::To([&] { return b; }, [&](float v) { b = v; }, 1, 0.5f).SetEase(Ease::Linear))
+                               .AppendCallback([&] { log.push_back("inner end"); });
+    SequenceHandle outer = Tweens::Sequence()
+                               .Append(Tweens::To([&] { return a; }, [&](float v) { a = v; }, 1, 0.5f).SetEase(Ease::Linear))
+                               .Append(inner)
+                               .SetLoops(2, LoopType::Yoyo)
+                               .OnStepComplete([&] { log.push_back("loop"); });
+    EXPECT_FLOAT_EQ(outer.Duration(false), 1.f);
+    Frames(45); // 0.75 s: a done, b half way
+    EXPECT_FLOAT_EQ(a, 1);
+    EXPECT_NEAR(b, 0.5f, 1e-3f);
+    Frames(15); // end of the forward loop
+    EXPECT_FLOAT_EQ(b, 1);
+    Frames(15); // 1.25 s: backwards, b half way back, a untouched
+    EXPECT_NEAR(b, 0.5f, 1e-3f);
+    EXPECT_FLOAT_EQ(a, 1);
+    Frames(30); // 1.75 s: b at its start, a half way back
+    EXPECT_NEAR(b, 0, 1e-4f);
+    EXPECT_NEAR(a, 0.5f, 1e-3f);
+    Frames(15);
+    EXPECT_FLOAT_EQ(a, 0);
+    EXPECT_FALSE(outer.IsActive());
+    EXPECT_EQ(log, (std::vector<std::string>{"inner end", "loop", "loop"})) << "callbacks fire going forward";
+}
+
+TEST_F(TweenTest, CompletingASequenceRunsItsRestInOrder)
+{
+    std::vector<std::string> log;
+    float a = 0;
+    SequenceHandle seq = Tweens::Sequence()
+                             .AppendCallback([&] { log.push_back("0"); })
+                             .Append(Tweens::To([&] { return a; }, [&](float v) { a = v; }, 3, 1).OnComplete([&] { log.push_back("a"); }))
+                             .AppendCallback([&] { log.push_back("1"); })
+                             .AppendInterval(2)
+                             .AppendCallback([&] { log.push_back("3"); })
+                             .SetLoops(2)
+                             .OnComplete([&] { log.push_back("done"); });
+    Frames(10);
+    seq.Complete();
+    EXPECT_FLOAT_EQ(a, 3);
+    EXPECT_EQ(log, (std::vector<std::string>{"0", "a", "1", "3", "0", "a", "1", "3", "done"}));
+    EXPECT_FALSE(seq.IsActive());
+}
+
 TEST_F(TweenTest, LoopTypes)
 {
     struct Case
