@@ -15,10 +15,12 @@
 //   TweenHandle idle = Tweens::DelayedCall(2, [this] { RandomIdle(); }).SetLoops(-1);
 //   idle.Kill();
 //
-// Tweens start playing at once and take their first step in the frame they are made (after
-// Update and the routines, before LateUpdate). Unless SetUpdate(true) they follow scaled time;
-// delayed calls count unscaled time unless asked otherwise. The default ease is OutQuad; a
-// tween whose target or moved object is destroyed stops without touching it.
+// Tweens play at once. They step once a frame after Update and the routines, before LateUpdate:
+// one made before that (in Update or a routine) takes its first step in the same frame, one made
+// later (LateUpdate, a tween's callback) in the next. Unless SetUpdate(true) they follow scaled
+// time; delayed calls count unscaled time unless asked otherwise. The default ease is OutQuad.
+// A tween whose moved object, target object or link is destroyed stops without touching it and
+// without callbacks: link a tween whose callbacks use a component (SetLink(*this)).
 #include <functional>
 
 #include "engine/core/math.h"
