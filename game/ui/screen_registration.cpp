@@ -4,6 +4,7 @@
 #include "game/ui/popup_animation.h"
 #include "game/ui/scene_manager.h"
 #include "game/ui/scene_shield.h"
+#include "game/ui/screens.h"
 
 using namespace Ravo;
 
@@ -26,4 +27,30 @@ void RegisterScreenComponents(engine::ComponentRegistry& reg)
     reg.Register<PopupPoppingAnimation>("PopupPoppingAnimation").Base<PopupAnimation>();
     reg.Register<SceneShield>("SceneShield").Field("image", &SceneShield::image);
     reg.Register<LoadingShield>("LoadingShield").Base<SceneShield>().Field("icon", &LoadingShield::icon);
+    reg.Register<CustomToggle>("CustomToggle").Field("on", &CustomToggle::on).Field("off", &CustomToggle::off);
+    reg.Register<UIHome>("UIHome")
+        .Base<Scene>()
+        .Field("canvasGroup", &UIHome::canvasGroup)
+        .Field("levelText", &UIHome::levelText)
+        .Field("rateButton", &UIHome::rateButton)
+        .Field("settingsButton", &UIHome::settingsButton)
+        .Field("shopButton", &UIHome::shopButton);
+    reg.Register<UIResult>("UIResult").Base<Scene>().Field("nextButton", &UIResult::nextButton);
+    reg.Register<UIGameplay>("UIGameplay").Base<Scene>();
+    reg.Register<UISettings>("UISettings")
+        .Base<Popup>()
+        .Field("sfxToggle", &UISettings::sfxToggle)
+        .Field("vibrateToggle", &UISettings::vibrateToggle)
+        .Field("noAdsButton", &UISettings::noAdsButton)
+        .Field("fbButton", &UISettings::fbButton)
+        .Field("sfxButton", &UISettings::sfxButton)
+        .Field("vibrateButton", &UISettings::vibrateButton)
+        .Field("closeButton", &UISettings::closeButton);
+    reg.Register<UIRate>("UIRate")
+        .Base<Popup>()
+        .Field("thankButton", &UIRate::thankButton)
+        .Field("buttons", &UIRate::buttons)
+        .Field("starButtons", &UIRate::starButtons)
+        .Field("closeButton", &UIRate::closeButton);
+    reg.Register<UIExit>("UIExit").Base<Popup>().Field("backButton", &UIExit::backButton).Field("exitButton", &UIExit::exitButton);
 }

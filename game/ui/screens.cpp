@@ -1,0 +1,290 @@
+#include "game/ui/screens.h"
+
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/device/device.h"
+#include "game/data/event_manager.h"
+#include "game/data/preference.h"
+#include "game/data/profile.h"
+#include "game/data/statistics.h"
+#include "game/services/ads.h"
+#include "game/services/analytics.h"
+#include "game/services/config.h"
+#include "game/ui/scene_manager.h"
+#include "game/ui/store_links.h"
+#include "game/util/device_utils.h"
+
+namespace Ravo
+{
+using engine::Tweens;
+
+namespace
+{
+void OnClick(const engine::Ref<engine::Button>& button, std::function<void()> fn)
+{
+    if (auto* b = button.Get()) b->onClick.AddListener(std::move(fn));
+}
+
+SceneManager* Scenes() { return SceneManager::Instance(); }
+
+engine::TweenHandle FadeGroup(engine::CanvasGroup& group, float to, float duration)
+{
+    engine::Ref<engine::CanvasGroup> ref(&group);
+    return Tweens::Fade([ref] { return ref ? ref->alpha : 0.f; },
+                        [ref](float a) {
+                            if (ref) ref->alpha = a;
+                        },
+                        to, duration)
+        .SetTarget(group);
+}
+} // namespace
+
+// ---- home ------------------------------------------------------------------
+
+void UIHome::Awake()
+{
+    OnClick(rateButton, [this] { Rate(); });
+    OnClick(settingsButton, [this] { Settings(); });
+    OnClick(shopButton, [this] { Shop(); });
+}
+
+void UIHome::OnEnable()
+{
+    active = true;
+    const int level = Profile::Instance() ? Profile::Instance()->Level() : 1;
+    if (auto* t = levelText.Get()) t->text = "LEVEL " + std::to_string(level);
+    Config* config = Config::Instance();
+    Statistics* stats = Statistics::Instance();
+    if (config && stats && level == config->GamesForRating() && !stats->RatingRequestShown()) {
+        Analytics::LogEvent("rate_show_dialog");
+        if (auto* sm = Scenes()) sm->OpenPopup(SceneID::Rate);
+        stats->SetRatingRequestShown(true);
+    }
+}
+
+void UIHome::Update()
+{
+    if (!active || !Utils::NonUITapped()) return;
+    active = false;
+    if (auto* sm = Scenes()) sm->CloseScene(SceneID::Home);
+    if (StartRace) StartRace();
+}
+
+void UIHome::AnimateIn()
+{
+    auto* g = canvasGroup.Get();
+    if (!g) {
+        ReportIn();
+        return;
+    }
+    fade_.Kill(false);
+    g->alpha = 0;
+    fade_ = FadeGroup(*g, 1, 0.5f).OnComplete([this] { ReportIn(); });
+}
+
+void UIHome::AnimateOut()
+{
+    auto* g = canvasGroup.Get();
+    if (!g) {
+        ReportOut();
+        return;
+    }
+    fade_.Kill(false);
+    fade_ = FadeGroup(*g, 0, 0.3f).OnComplete([this] { ReportOut(); });
+}
+
+void UIHome::OnBackButtonPressed()
+{
+    if (auto* sm = Scenes()) sm->OpenPopup(SceneID::Exit);
+}
+
+void UIHome::Rate()
+{
+    Analytics::LogEvent("button_click_rate");
+    if (auto* sm = Scenes()) sm->OpenPopup(SceneID::Rate);
+}
+
+void UIHome::Settings()
+{
+    if (auto* sm = Scenes()) sm->OpenPopup(SceneID::Settings);
+}
+
+void UIHome::Shop()
+{
+    SceneManager* sm = Scenes();
+    if (!sm) return;
+    sm->ShowLoading(false, 1.f, [] {
+        if (auto* s = SceneManager::Instance()) {
+            s->OpenScene(SceneID::Shop, {}, SceneOpenType::Additive);
+            s->CloseScene(SceneID::Gameplay);
+            s->CloseScene(SceneID::Home);
+        }
+    });
+}
+
+// ---- result and race screen ---------------------------------------------------
+
+void UIResult::Awake()
+{
+    OnClick(nextButton, [this] { Next(); });
+}
+
+void UIResult::Next()
+{
+    auto next = [] {
+        if (auto* sm = SceneManager::Instance()) {
+            sm->ShowLoading(false, 1.f);
+            sm->ReloadScene(SceneID::Gameplay);
+            sm->CloseScene(SceneID::Result);
+        }
+    };
+    if (Ads* ads = Ads::Instance())
+        ads->ShowInterstitial(next);
+    else
+        next();
+}
+
+void UIGameplay::Replay()
+{
+    engine::Log::Error("Replay");
+    if (auto* sm = Scenes()) {
+        sm->ReloadScene(SceneID::Gameplay);
+        sm->CloseScene(SceneID::Result);
+    }
+}
+
+// ---- settings -------------------------------------------------------------------
+
+void UISettings::Awake()
+{
+    OnClick(sfxButton, [this] { ToggleSfx(); });
+    OnClick(vibrateButton, [this] { ToogleVibration(); });
+    OnClick(closeButton, [this] { Close(); });
+}
+
+void UISettings::OnEnable()
+{
+    if (auto* em = EventManager::Instance()) em->Subscribe(EventType::VipChanged, EventHandler(*this, &UISettings::OnVipChanged));
+    Preference* pref = Preference::Instance();
+    if (auto* t = sfxToggle.Get()) t->Set(pref ? pref->SfxOn() : true);
+    if (auto* t = vibrateToggle.Get()) t->Set(pref ? pref->VibrationOn() : true);
+}
+
+void UISettings::OnDisable()
+{
+    if (EventManager::IsShuttingDown()) return;
+    if (auto* em = EventManager::Instance()) em->Unsubscribe(EventType::VipChanged, EventHandler(*this, &UISettings::OnVipChanged));
+}
+
+void UISettings::ToggleSfx()
+{
+    Preference* pref = Preference::Instance();
+    if (!pref) return;
+    const bool on = !pref->SfxOn();
+    pref->SetSfxOn(on);
+    if (auto* t = sfxToggle.Get()) t->Set(on);
+    if (!sfxCheck) return;
+    sfxCheck = false;
+    Analytics::LogEvent(std::string("settings_sound_") + (on ? "on" : "off"));
+    Tweens::DelayedCall(2.f, [this] { sfxCheck = true; }, true).SetLink(*this);
+}
+
+void UISettings::ToogleVibration()
+{
+    Preference* pref = Preference::Instance();
+    if (!pref) return;
+    const bool on = !pref->VibrationOn();
+    pref->SetVibrationOn(on);
+    if (auto* t = vibrateToggle.Get()) t->Set(on);
+    if (!vibrateCheck) return;
+    vibrateCheck = false;
+    Analytics::LogEvent(std::string("settings_vibrate_") + (on ? "on" : "off"));
+    Tweens::DelayedCall(2.f, [this] { vibrateCheck = true; }, true).SetLink(*this);
+}
+
+void UISettings::RemoveAds()
+{
+    Analytics::LogEvent("button_click_no_ads");
+}
+
+void UISettings::OnVipChanged(const std::any&)
+{
+    const bool vip = Profile::Instance() && Profile::Instance()->VIP();
+    if (auto* o = noAdsButton.Get()) o->SetActive(!vip);
+    if (auto* o = fbButton.Get()) o->SetActive(vip);
+}
+
+void UISettings::FB()
+{
+    Analytics::LogEvent("button_click_facebook");
+    const float noted = engine::Time::TimeSinceLevelLoad();
+    const StoreLinks& links = StoreLinks::Get();
+    engine::Device::OpenURL(links.socialDeepLink);
+    // When the social app took over, scene time has moved on; otherwise open the web page too.
+    if (engine::Time::TimeSinceLevelLoad() - noted <= 1.f) engine::Device::OpenURL(links.makerWebPage);
+}
+
+void UISettings::Close()
+{
+    if (auto* sm = Scenes()) sm->ClosePopup();
+}
+
+// ---- rating ------------------------------------------------------------------------
+
+void UIRate::Awake()
+{
+    for (std::size_t i = 0; i < starButtons.size(); ++i) {
+        const int count = static_cast<int>(i) + 1;
+        OnClick(starButtons[i], [this, count] { Rate(count); });
+    }
+    OnClick(closeButton, [this] { Close(); });
+}
+
+void UIRate::OnEnable()
+{
+    if (auto* t = thankButton.Get()) t->SetActive(false);
+    for (std::size_t i = 0; i < buttons.size() && i < 3; ++i)
+        if (auto* b = buttons[i].Get()) b->SetActive(true);
+}
+
+void UIRate::OnDisable()
+{
+    closeLater_.Kill(false); // the delayed close belongs to this showing of the dialog
+}
+
+void UIRate::Rate(int count)
+{
+    Analytics::LogEvent("rate_select_" + std::to_string(count));
+    if (count > 3) engine::Device::OpenURL(StoreLinks::Get().StorePageFor(engine::Device::PackageIdentifier()));
+    if (auto* t = thankButton.Get()) t->SetActive(true);
+    for (std::size_t i = 0; i < buttons.size() && i < 3; ++i)
+        if (auto* b = buttons[i].Get()) b->SetActive(false);
+    closeLater_.Kill(false);
+    closeLater_ = Tweens::DelayedCall(1.f, [this] { Close(); }, false).SetLink(*this);
+}
+
+void UIRate::Close()
+{
+    if (auto* sm = Scenes()) sm->ClosePopup();
+}
+
+// ---- exit --------------------------------------------------------------------------
+
+void UIExit::Awake()
+{
+    OnClick(backButton, [this] { Back(); });
+    OnClick(exitButton, [this] { Exit(); });
+}
+
+void UIExit::Back()
+{
+    if (auto* sm = Scenes()) sm->ClosePopup();
+}
+
+void UIExit::Exit()
+{
+    engine::Device::Quit();
+}
+} // namespace Ravo

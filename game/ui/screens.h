@@ -1,0 +1,114 @@
+#pragma once
+// The game's screens and dialogs. Buttons of each layout are named in its fields and wired
+// to the operations below when the screen wakes up.
+#include <any>
+#include <functional>
+#include <vector>
+
+#include "engine/tween/tweens.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/text.h"
+#include "game/ui/custom_toggle.h"
+#include "game/ui/scene_base.h"
+
+namespace Ravo
+{
+/// Before each race: shows the level and starts the race on a tap outside its controls.
+class UIHome : public Scene
+{
+public:
+    void OnEnable() override;
+    void Awake() override;
+    void Update() override;
+    void AnimateIn() override;
+    void AnimateOut() override;
+    void OnBackButtonPressed() override;
+
+    void Rate();
+    void Settings();
+    void Shop();
+
+    /// Starts the race of the loaded race scene (the race controller sets it).
+    static inline std::function<void()> StartRace;
+
+    engine::Ref<engine::CanvasGroup> canvasGroup;
+    engine::Ref<engine::Text> levelText;
+    engine::Ref<engine::Button> rateButton, settingsButton, shopButton;
+    bool active = true;
+
+private:
+    engine::TweenHandle fade_;
+};
+
+/// After the finish: the place reached and the way to the next race.
+class UIResult : public Scene
+{
+public:
+    void Awake() override;
+    void Init(const std::any& data) override {}
+    void Next();
+
+    engine::Ref<engine::Button> nextButton;
+};
+
+/// The race scene's own screen.
+class UIGameplay : public Scene
+{
+public:
+    void Init(const std::any& data) override {}
+    void Replay();
+};
+
+class UISettings : public Popup
+{
+public:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    void ToggleSfx();
+    void ToogleVibration();
+    void RemoveAds();
+    void OnVipChanged(const std::any& data);
+    void FB();
+    void Close();
+
+    engine::Ref<CustomToggle> sfxToggle, vibrateToggle;
+    engine::Ref<engine::SceneObject> noAdsButton, fbButton;
+    engine::Ref<engine::Button> sfxButton, vibrateButton, closeButton;
+    bool vibrateCheck = true;
+    bool sfxCheck = true;
+};
+
+class UIRate : public Popup
+{
+public:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnBackButtonPressed() override { Close(); }
+
+    void Rate(int count);
+    void Close();
+
+    engine::Ref<engine::SceneObject> thankButton;
+    std::vector<engine::Ref<engine::SceneObject>> buttons; ///< the first three are the choices (and stars)
+    std::vector<engine::Ref<engine::Button>> starButtons;  ///< star k (1-based) rates k
+    engine::Ref<engine::Button> closeButton;
+
+private:
+    engine::TweenHandle closeLater_;
+};
+
+class UIExit : public Popup
+{
+public:
+    void Awake() override;
+    void OnBackButtonPressed() override { Back(); }
+    void Back();
+    void Exit();
+
+    engine::Ref<engine::Button> backButton, exitButton;
+};
+} // namespace Ravo
