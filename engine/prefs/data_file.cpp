@@ -26,7 +26,8 @@ std::string TempPathFor(const std::string& path)
 }
 } // namespace
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error)
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error,
+                         WriteDurability durability)
 {
     const std::string tmp = TempPathFor(path);
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -50,7 +51,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
     }
     // The data must be on disk before the rename makes it the file: otherwise a power cut
     // can leave an empty file under the old name.
-    if (ok && ::fdatasync(fd) != 0) {
+    if (ok && durability == WriteDurability::Synced && ::fdatasync(fd) != 0) {
         SetError(error, "cannot flush " + tmp);
         ok = false;
     }

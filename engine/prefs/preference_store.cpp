@@ -164,7 +164,9 @@ bool PreferenceStore::WriteLocked()
     std::string error;
     const std::size_t slash = path_.rfind('/');
     if (slash != std::string::npos) EnsureDirectory(path_.substr(0, slash));
-    if (!WriteFileAtomically(path_, text, &error)) {
+    // Written through on every change (sliders of the tuning panel change it every frame):
+    // atomic by the rename, without waiting for the disk.
+    if (!WriteFileAtomically(path_, text, &error, WriteDurability::Written)) {
         Log::Warningf("preferences {}: {}; the values stay in memory and are written with the next change", path_,
                       error);
         return false;

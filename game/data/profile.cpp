@@ -16,6 +16,10 @@
 
 namespace
 {
+// A save follows every won race: the rename keeps it atomic, and waiting for the disk as
+// well (~7 ms) would not fit the frame's budget.
+constexpr engine::WriteDurability kSaveDurability = engine::WriteDurability::Written;
+
 constexpr const char* kMembers[] = {"nCoins", "level", "playCount", "keyCount", "firstTime"};
 
 void Note(Profile::MappedData& m, const std::string& what)
@@ -177,7 +181,7 @@ bool Profile::SaveLocal()
         const std::string text = Security::Encrypt(ToJson(*data), PassPhrase());
         std::string error;
         if (!engine::EnsureDirectory(engine::AppPaths::DataDir(), &error) ||
-            !engine::WriteFileAtomically(path, text, &error)) {
+            !engine::WriteFileAtomically(path, text, &error, kSaveDurability)) {
             engine::Log::Warningf("save file {}: {}; progress stays in memory until the next change", path, error);
             return false;
         }

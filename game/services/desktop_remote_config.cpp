@@ -78,7 +78,7 @@ void DesktopRemoteConfig::SaveActivated()
     nlohmann::json doc = nlohmann::json::object();
     {
         std::lock_guard lock(mutex_);
-        for (const auto& [k, v] : active_) std::visit([&](const auto& x) { doc[k] = x; }, v);
+        for (const auto& entry : active_) std::visit([&](const auto& x) { doc[entry.first] = x; }, entry.second);
     }
     std::string error;
     if (!engine::WriteFileAtomically(activePath_,
