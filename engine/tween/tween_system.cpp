@@ -159,6 +159,11 @@ bool TweenSystem::GuardOk(const Record& r) const
         const Object* o = HandleTable::Resolve(r.subject);
         if (!o || o->IsDestroying()) return false;
     }
+    return LinkOk(r);
+}
+
+bool TweenSystem::LinkOk(const Record& r) const
+{
     if (r.guard.index) {
         const Object* o = HandleTable::Resolve(r.guard);
         if (!o || o->IsDestroying()) return false;
@@ -322,7 +327,7 @@ bool TweenSystem::ApplyValue(Record& r)
     case TweenKind::LocalPosition:
     case TweenKind::Scale: {
         SceneObject* o = SubjectOf(r);
-        if (!o) {
+        if (!o || o->IsDestroying()) {
             Drop(r);
             return false;
         }
@@ -339,7 +344,7 @@ bool TweenSystem::ApplyValue(Record& r)
     case TweenKind::Rotation:
     case TweenKind::LocalRotation: {
         SceneObject* o = SubjectOf(r);
-        if (!o) {
+        if (!o || o->IsDestroying()) {
             Drop(r);
             return false;
         }
@@ -369,13 +374,16 @@ void TweenSystem::Step(float dt, float unscaledDt)
             needsCompact_ = true;
             continue;
         }
-        if (!GuardOk(r)) { // paused ones too, so none outlives its object
+        if (!r.playing || r.complete) {
+            if (!GuardOk(r)) Drop(r); // a paused tween must not outlive its object either
+            continue;
+        }
+        const float d = r.unscaled ? unscaledDt : dt;
+        if (d <= 0) continue;
+        if (!LinkOk(r)) { // the moved object is checked where it is written
             Drop(r);
             continue;
         }
-        if (!r.playing || r.complete) continue;
-        const float d = r.unscaled ? unscaledDt : dt;
-        if (d <= 0) continue;
         try {
             Advance(r, d);
         } catch (const std::exception& e) {

@@ -75,7 +75,10 @@ private:
     static constexpr uint32_t kChunkSize = 1u << kChunkBits;
 
     Record& At(uint32_t index) const { return chunks_[index >> kChunkBits][index & (kChunkSize - 1)]; }
+    /// The moved object and the link are alive.
     bool GuardOk(const Record& r) const;
+    /// The link (target object or SetLink) is alive.
+    bool LinkOk(const Record& r) const;
     /// Live, not changed by a control since version v, and its objects alive; drops it if not.
     bool Still(Record& r, uint32_t v);
     void Drop(Record& r);
