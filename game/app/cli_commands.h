@@ -30,6 +30,7 @@ struct CliContext
     std::string dataDir;          ///< player data folder; empty: the default
     std::string assetsDir;        ///< content folder; empty: the default
     std::string logFile;          ///< also log to this file; empty: console only
+    std::string screenshot;       ///< windowed: save the last frame as PNG here (fixed frames)
 
     // Filled in by the launcher.
     uint64_t usedSeed = 0;                 ///< the seed engine::Random got

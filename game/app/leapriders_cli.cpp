@@ -15,7 +15,9 @@
 #include "game/app/cli_commands.h"
 #include "game/app/launch_paths.h"
 #include "game/app/profile_command.h"
+#include "game/app/render_test_command.h"
 #include "game/app/services_options.h"
+#include "game/app/windowed_run.h"
 
 namespace Log = engine::Log;
 
@@ -25,6 +27,7 @@ namespace
 const std::vector<CliCommandAdder> kCommands = {
     AddServiceOptions,
     AddProfileCommand,
+    AddRenderTestCommand,
 };
 
 // The game's start-up content, put into the world before its first frame: one line per hook.
@@ -50,8 +53,9 @@ void ApplyCommonOptions(CliContext& ctx)
         Log::Warningf("content folder {} does not exist; content will be missing", assets);
     engine::AppPaths::SetAssetsRoot(assets);
 
-    const std::string data =
-        ctx.dataDir.empty() ? DefaultDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")) : ctx.dataDir;
+    std::string data = ctx.dataDir;
+    if (data.empty() && !ctx.headless && !ctx.verb) data = WindowedDataDir(); // SDL's per-app folder
+    if (data.empty()) data = DefaultDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     if (!EnsureFolder(data)) Log::Error("player data will not be kept this run");
     engine::AppPaths::SetDataDir(data);
 
@@ -94,9 +98,9 @@ int RunGame(CliContext& ctx)
     engine::RunOptions options;
     options.maxFrames = ctx.frames;
     options.realTime = ctx.realTime || !ctx.headless;
-    if (!ctx.headless) Log::Info("no window yet: running headless in real time (the window comes later)");
-    engine::HeadlessPlatform platform;
-    const engine::RunResult result = platform.Run(world, options);
+    if (!ctx.headless) options.realTime = ctx.screenshot.empty();
+    const engine::RunResult result = ctx.headless ? engine::HeadlessPlatform().Run(world, options)
+                                                  : RunWindowed(world, options, {ctx.screenshot});
     Log::Infof("{} frames run{}", result.frames, result.quitRequested ? ", the game quit" : "");
     return result.failed ? 1 : 0;
 }
@@ -122,6 +126,8 @@ int RunLeapRidersWith(int argc, char** argv, std::vector<StartupHook> extraHooks
         ->check(CLI::ExistingDirectory)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_option("--log-file", ctx.logFile, "Also write the log to this file")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_option("--screenshot", ctx.screenshot, "Windowed: run the frames, save the last one as PNG here, exit")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     for (CliCommandAdder add : kCommands) add(app, ctx);
 

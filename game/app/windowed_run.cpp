@@ -1,0 +1,40 @@
+#include "game/app/windowed_run.h"
+
+#include "engine/app/headless_platform.h"
+#include "engine/app/sdl_platform.h"
+#include "engine/core/log.h"
+#include "engine/render/gl/gl_renderer.h"
+
+engine::RunResult RunWindowed(engine::World& world, const engine::RunOptions& run, const WindowedRunOptions& window)
+{
+    engine::WindowOptions options;
+    options.screenshotPath = window.screenshot;
+    options.hidden = window.hidden;
+    engine::SdlPlatform sdl(options);
+    if (!sdl.Open()) {
+        if (!window.screenshot.empty()) {
+            engine::Log::Errorf("no window: the screenshot {} cannot be taken", window.screenshot);
+            engine::RunResult failed;
+            failed.failed = true;
+            return failed;
+        }
+        engine::Log::Warning("no window: running headless in real time");
+        engine::RunOptions headless = run;
+        headless.realTime = true;
+        return engine::HeadlessPlatform().Run(world, headless);
+    }
+    engine::RunOptions frames = run;
+    if (!window.screenshot.empty() && frames.maxFrames < 0) frames.maxFrames = 60; // a screenshot run always ends
+    const engine::RunResult result = sdl.Run(world, frames);
+    const engine::GlFrameStats& last = sdl.Renderer()->LastFrame();
+    engine::Log::Infof("[Window] last frame: {} draw calls ({} for the UI), {} cameras, {} mesh instances",
+                       last.drawCalls, last.uiDrawCalls, last.views, last.instances);
+    return result;
+}
+
+std::string WindowedDataDir()
+{
+    std::string dir = engine::SdlPlatform::PrefPath();
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    return dir;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The windowed run of the game and of the render-test verb: an SDL window with the GL renderer,
+// or, when no window can be had, the headless platform in real time (saying so in the log).
+#include <string>
+
+#include "engine/app/platform.h"
+
+namespace engine
+{
+class World;
+}
+
+struct WindowedRunOptions
+{
+    std::string screenshot; ///< save the last frame here as PNG (fixed frames, no vsync)
+    bool hidden = false;    ///< no visible window
+};
+
+engine::RunResult RunWindowed(engine::World& world, const engine::RunOptions& run, const WindowedRunOptions& window);
+/// The data folder SDL keeps for the game ($XDG_DATA_HOME/leapriders), empty when SDL has none.
+std::string WindowedDataDir();
