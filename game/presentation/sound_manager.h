@@ -1,0 +1,70 @@
+#pragma once
+// The one way the game plays sound: clips found by a short key under "Audio/" and kept once
+// loaded, effects on a shared player, pitched effects on a small reused set of extra players,
+// music on its own player. The player's sound and music settings are read at every call.
+//
+//   SoundManager::Instance()->PlaySFX("success");
+//   SoundManager::Instance()->PlaySFX(SoundKeys::Jump, 1.1f); // a pitched effect
+#include <list>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "game/util/singleton.h"
+
+namespace engine
+{
+class AudioClip;
+class AudioSource;
+} // namespace engine
+
+class SoundManager : public Singleton<SoundManager>
+{
+public:
+    const char* TypeName() const override { return "SoundManager"; }
+
+    /// Loads "Audio/" + key into the cache; none when there is no clip or key is cached already.
+    std::shared_ptr<engine::AudioClip> LoadAudioClip(const std::string& key);
+    /// The cached clip, else a fresh load (a key without a clip is tried again next time).
+    std::shared_ptr<engine::AudioClip> GetAudioClip(const std::string& key);
+
+    /// Plays the clip once on the effect player, over whatever it is playing.
+    void PlaySFX(const std::string& key);
+    /// Plays the clip once at this pitch on a pitched player, back in the pool after the
+    /// clip's length (seconds of real time at pitch 1).
+    void PlaySFX(const std::string& key, float pitch);
+
+    /// A music key is set (the request, not whether sound comes out).
+    bool MusicPlaying() const { return !currentMusicKey.empty(); }
+    /// Starts the clip on the music player after delay seconds (nothing when music is off or
+    /// the key is current already).
+    void PlayMusic(const std::string& key, bool loop = false, float delay = 0);
+    void StopMusic();
+    /// Restarts the current music when the music player fell silent.
+    void ResumeMusic();
+    void SetLoopMusic(bool value);
+
+    /// Pitched players made so far (free and busy).
+    int PitchedPlayerCount() const { return static_cast<int>(pitchedSfxPlayers.size() + busyPitchedPlayers_.size()); }
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    engine::Ref<engine::AudioSource> sfxPlayer;                    ///< ordinary effects
+    engine::Ref<engine::AudioSource> musicPlayer;                  ///< music
+    std::string currentMusicKey;                                   ///< empty: no music meant to play
+    std::list<engine::Ref<engine::AudioSource>> pitchedSfxPlayers; ///< free pitched players, first freed first
+    std::vector<std::string> list;                                 ///< keys of clips to load on creation (content)
+    std::unordered_map<std::string, std::shared_ptr<engine::AudioClip>> dict; ///< clip cache: key -> clip
+
+private:
+    static bool SfxOn();
+    static bool MusicOn();
+
+    std::list<engine::Ref<engine::AudioSource>>
+        busyPitchedPlayers_;                          ///< sounding; nodes move between the lists without allocating
+    std::unordered_set<std::string> reportedMissing_; ///< keys whose missing clip was logged
+};
