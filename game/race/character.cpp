@@ -125,7 +125,8 @@ void Character::OnTriggerEnter(engine::Collider& other)
 {
     engine::SceneObject& obj = other.gameObject();
     if (obj.Layer() != GameConst::PlayerTriggerLayer) return;
-    if (Obstacle* o = obj.GetComponent<Obstacle>()) o->OnHit(*this);
+    // The volume may sit on a part of the obstacle (a blade, a trunk); the obstacle is its owner.
+    if (Obstacle* o = obj.GetComponentInParent<Obstacle>()) o->OnHit(*this);
 }
 
 // ---- properties -----------------------------------------------------------------------------

@@ -2,7 +2,6 @@
 
 #include "engine/assets/resources.h"
 #include "engine/core/log.h"
-#include "engine/render/material.h"
 #include "game/race/floor.h"
 #include "game/race/prefab_util.h"
 
@@ -30,15 +29,4 @@ const std::vector<const engine::Prefab*>& EnvironmentData::Floors() const
         floorPrefabs_.push_back(p);
     }
     return floorPrefabs_;
-}
-
-std::shared_ptr<engine::Material> EnvironmentData::Skybox() const
-{
-    if (!skybox_) {
-        skybox_ = std::make_shared<engine::Material>("Skybox/Gradient");
-        skybox_->SetColor("_SkyTop", skyTop);
-        skybox_->SetColor("_SkyHorizon", skyHorizon);
-        skybox_->name = "Sky";
-    }
-    return skybox_;
 }

@@ -26,18 +26,16 @@ public:
     /// with an error.
     const std::vector<const engine::Prefab*>& Floors() const;
     const std::vector<std::string>& Obstacles() const { return obstacles; }
-    /// The sky material: a vertical gradient from skyTop to skyHorizon.
-    std::shared_ptr<engine::Material> Skybox() const;
+    /// The sky material (a gradient sky: "_TopColor" over "_HorizonColor"); none keeps the scene's.
+    const std::shared_ptr<engine::Material>& Skybox() const { return skybox; }
     engine::Color FoxColor() const { return fogColor; }
 
     std::vector<std::string> floors;    ///< floor template names ("Environments/Beach/Floor1")
     std::vector<std::string> obstacles; ///< obstacle names that suit the theme (not read by the race)
-    engine::Color skyTop{0.35f, 0.6f, 0.95f, 1};
-    engine::Color skyHorizon{0.85f, 0.92f, 1, 1};
+    std::shared_ptr<engine::Material> skybox;
     engine::Color fogColor{0.8f, 0.85f, 0.9f, 1};
 
 private:
     mutable std::vector<const engine::Prefab*> floorPrefabs_;
     mutable bool floorsLoaded_ = false;
-    mutable std::shared_ptr<engine::Material> skybox_;
 };

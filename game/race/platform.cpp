@@ -116,7 +116,7 @@ void Platform::Init()
 void Platform::ApplyTheme()
 {
     if (!environment) return;
-    engine::RenderSettings::skybox = environment->Skybox();
+    if (environment->Skybox()) engine::RenderSettings::skybox = environment->Skybox();
     engine::RenderSettings::fogColor = environment->FoxColor();
 }
 

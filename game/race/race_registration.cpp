@@ -6,6 +6,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
+#include "engine/render/material.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
@@ -26,6 +27,7 @@
 #include "game/race/static_obstacle.h"
 #include "game/race/wall_obstacle.h"
 
+// Engine types the race's fields use (materials, colliders, renderers) must be registered first.
 void RegisterRaceComponents(engine::ComponentRegistry& reg)
 {
     using PT = Gameplay::PowerUpsType;
@@ -116,7 +118,6 @@ void RegisterRaceComponents(engine::ComponentRegistry& reg)
     reg.Register<EnvironmentData>("EnvironmentData")
         .Field("floors", &EnvironmentData::floors)
         .Field("obstacles", &EnvironmentData::obstacles)
-        .Field("skyTop", &EnvironmentData::skyTop)
-        .Field("skyHorizon", &EnvironmentData::skyHorizon)
+        .Field("skybox", &EnvironmentData::skybox)
         .Field("fogColor", &EnvironmentData::fogColor);
 }

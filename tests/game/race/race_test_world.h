@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 
+#include "engine/anim/anim_registration.h"
+#include "engine/assets/component_registry.h"
 #include "engine/core/app_paths.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -15,21 +17,34 @@
 #include "engine/input/input_system.h"
 #include "engine/input/scripted_input.h"
 #include "engine/physics/box_collider.h"
+#include "engine/physics/physics_registration.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
+#include "engine/render/render_registration.h"
 #include "engine/tween/tweens.h"
 #include "game/race/character.h"
 #include "game/race/game_const.h"
 #include "game/race/gameplay.h"
 #include "game/race/obstacle.h"
 #include "game/race/platform.h"
+#include "game/race/race_registration.h"
 #include "game/util/singleton.h"
 
 namespace racetest
 {
 constexpr float kFrame = 1.f / 60.f;
+
+/// Every component type race content uses, in the order the game registers them.
+inline void RegisterRaceContentTypes()
+{
+    auto& reg = engine::ComponentRegistry::Instance();
+    engine::RegisterPhysicsComponents(reg);
+    engine::RegisterRenderComponents(reg);
+    engine::RegisterAnimComponents(reg);
+    RegisterRaceComponents(reg);
+}
 
 /// What the race controller does for each runner every frame.
 class TestRaceLoop : public engine::Component

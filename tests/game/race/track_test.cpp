@@ -7,6 +7,7 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/material.h"
 #include "engine/render/render_settings.h"
 #include "game/race/environment_data.h"
 #include "game/race/floor.h"
@@ -31,7 +32,7 @@ struct TrackFixture : ::testing::Test
     void SetUp() override
     {
         ResetAllSingletonsForTests();
-        RegisterRaceComponents(engine::ComponentRegistry::Instance());
+        RegisterRaceContentTypes();
         engine::AppPaths::SetAssetsRoot(std::string(LR_TEST_FIXTURES) + "/race");
         engine::Random::Seed(3);
         Platform::SetCustomThemeId(-1);
@@ -84,6 +85,8 @@ TEST_F(TrackFixture, TheStartLaysFourFloorsAndTheFirstFourObstacles)
     for (auto& o : platform->Obstacles()) EXPECT_EQ(o->transform().Parent(), &pool->transform());
     EXPECT_TRUE(platform->AvailableFloors().empty()) << "the pool is built at the first recycling";
     EXPECT_EQ(engine::RenderSettings::fogColor, GameConst::ColorFromRgb(0x112233));
+    ASSERT_NE(engine::RenderSettings::skybox, nullptr);
+    EXPECT_EQ(engine::RenderSettings::skybox->GetColor("_TopColor"), GameConst::ColorFromRgb(0x2040A0));
 }
 
 TEST_F(TrackFixture, TheFirstObstacleRecyclingComesWhenThePlayerPassesOneSixty)
