@@ -31,7 +31,7 @@ struct ColliderShape
         Capsule
     };
     Kind kind = Kind::Box;
-    int axis = 1;              ///< capsule direction: 0 x, 1 y, 2 z
+    int axis = 1;                ///< capsule direction: 0 x, 1 y, 2 z
     Vector3 size{1.f, 1.f, 1.f}; ///< box: full size; sphere: radius in x; capsule: radius in x, height in y
     bool operator==(const ColliderShape& o) const { return kind == o.kind && axis == o.axis && size == o.size; }
 };

@@ -13,18 +13,18 @@ class SceneObject;
 
 struct ContactPoint
 {
-    Vector3 point{0.f};  ///< world position, midway between the two surfaces
-    Vector3 normal{0.f}; ///< unit, pointing from the other collider towards this one
+    Vector3 point{0.f};   ///< world position, midway between the two surfaces
+    Vector3 normal{0.f};  ///< unit, pointing from the other collider towards this one
     float separation = 0; ///< negative while the two overlap
 };
 
 /// Passed to Component::OnCollisionEnter on both objects, each from its own side.
 struct Collision
 {
-    Collider* collider = nullptr;     ///< the other collider
-    Rigidbody* rigidbody = nullptr;   ///< the other collider's body; null for a static collider
+    Collider* collider = nullptr;      ///< the other collider
+    Rigidbody* rigidbody = nullptr;    ///< the other collider's body; null for a static collider
     SceneObject* gameObject = nullptr; ///< the other collider's object
-    Collider* thisCollider = nullptr; ///< this side's collider
+    Collider* thisCollider = nullptr;  ///< this side's collider
     /// Other body's velocity minus this body's, just before the step that made the contact.
     Vector3 relativeVelocity{0.f};
     int contactCount = 0;

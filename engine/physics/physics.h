@@ -24,7 +24,8 @@ inline std::vector<Collider*> OverlapSphere(const Vector3& center, float radius,
 }
 inline std::vector<Collider*> OverlapBox(const Vector3& center, const Vector3& halfExtents,
                                          const Quaternion& rotation = Quaternion(1, 0, 0, 0),
-                                         uint32_t layerMask = kAllLayers, QueryTriggers triggers = QueryTriggers::Collide)
+                                         uint32_t layerMask = kAllLayers,
+                                         QueryTriggers triggers = QueryTriggers::Collide)
 {
     return System().OverlapBox(center, halfExtents, rotation, layerMask, triggers);
 }

@@ -1,8 +1,7 @@
 #pragma once
 // Bullet-side state of the physics module; not for game code.
-#include <btBulletDynamicsCommon.h>
-
 #include <array>
+#include <btBulletDynamicsCommon.h>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -44,9 +43,9 @@ inline const ObjectTag* TagOf(const btCollisionObject* o)
 
 enum class Placement : uint8_t
 {
-    None,     ///< not in the simulation yet
-    Own,      ///< its own collision object: static, or a trigger (following its body if any)
-    Compound  ///< a child shape of its body's compound
+    None,    ///< not in the simulation yet
+    Own,     ///< its own collision object: static, or a trigger (following its body if any)
+    Compound ///< a child shape of its body's compound
 };
 
 struct ColliderState
@@ -55,18 +54,18 @@ struct ColliderState
     std::unique_ptr<btConvexInternalShape> shape; ///< unit shape scaled to the world size
     std::unique_ptr<btCollisionObject> object;    ///< made for Placement::Own
     ObjectTag tag;
-    ColliderShape desc;      ///< the fields' shape last applied
+    ColliderShape desc; ///< the fields' shape last applied
     bool hasShape = false;
     btVector3 scaling{1, 1, 1}; ///< applied local scaling of the unit shape
     Rigidbody* owner = nullptr; ///< resolved body; null for a static collider
     Placement placement = Placement::None;
-    bool trigger = false;       ///< trigger flag as placed
-    bool inWorld = false;       ///< own object added to the Bullet world
-    int layer = -1;             ///< layer of the own object's filter
+    bool trigger = false; ///< trigger flag as placed
+    bool inWorld = false; ///< own object added to the Bullet world
+    int layer = -1;       ///< layer of the own object's filter
     uint32_t filterEpoch = 0;
-    int childIndex = -1;        ///< index in the owner's compound
-    uint32_t poseVersion = 0;   ///< transform version last taken
-    uint32_t resolveEpoch = 0;  ///< body epoch of the last owner look-up
+    int childIndex = -1;               ///< index in the owner's compound
+    uint32_t poseVersion = 0;          ///< transform version last taken
+    uint32_t resolveEpoch = 0;         ///< body epoch of the last owner look-up
     const Transform* parent = nullptr; ///< hierarchy at the last look-up
     const Transform* root = nullptr;
     float friction = -1, bounciness = -1;
@@ -82,8 +81,8 @@ struct BodyState
     std::vector<Collider*> solids; ///< compound children, in index order
     bool registered = false;
     bool inWorld = false;
-    bool rebuild = true;      ///< shape, type or filter must be set up anew (out of the world)
-    bool kinematic = false;   ///< as set up in Bullet
+    bool rebuild = true;    ///< shape, type or filter must be set up anew (out of the world)
+    bool kinematic = false; ///< as set up in Bullet
     bool firstAdd = true;
     bool sleepRequested = false; ///< Sleep() or WakeUp() while out of the world, applied on entry
     bool wakeRequested = false;
@@ -165,8 +164,8 @@ struct PhysicsSystem::Impl
     std::vector<physics_detail::ContactPair> pairs, nextPairs; ///< sorted by key
     std::vector<physics_detail::ContactEvent> events;
     std::vector<Ref<Collider>> awakeObjects; ///< own objects to put back to rest after the step
-    uint32_t bodyEpoch = 1;   ///< bumped when a body comes or goes: owners are looked up again
-    uint32_t filterEpoch = 1; ///< bumped when the layer matrix changes
+    uint32_t bodyEpoch = 1;                  ///< bumped when a body comes or goes: owners are looked up again
+    uint32_t filterEpoch = 1;                ///< bumped when the layer matrix changes
     float dampingDt = 0.02f;
     bool shuttingDown = false;
     bool dirty = true; ///< something registered or left since the last sync

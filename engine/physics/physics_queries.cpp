@@ -32,8 +32,7 @@ struct RayCallback final : btCollisionWorld::ClosestRayResultCallback
 {
     RayCallback(const btVector3& from, const btVector3& to, uint32_t m, QueryTriggers t)
         : ClosestRayResultCallback(from, to), mask(m), triggers(t)
-    {
-    }
+    {}
     bool needsCollision(btBroadphaseProxy* proxy) const override
     {
         return TagOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)) != nullptr;
@@ -55,8 +54,7 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback
 {
     OverlapCallback(const btCollisionObject* q, uint32_t m, QueryTriggers t, std::vector<Collider*>& o)
         : query(q), mask(m), triggers(t), out(o)
-    {
-    }
+    {}
     bool needsCollision(btBroadphaseProxy* proxy) const override
     {
         return TagOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)) != nullptr;
@@ -120,7 +118,8 @@ std::vector<Collider*> PhysicsSystem::OverlapSphere(const Vector3& center, float
     if (!(radius > 0.f)) return {};
     impl_->Sync();
     btSphereShape shape(radius);
-    return Overlap(*impl_->dynamics, shape, btTransform(btQuaternion::getIdentity(), ToBt(center)), layerMask, triggers);
+    return Overlap(*impl_->dynamics, shape, btTransform(btQuaternion::getIdentity(), ToBt(center)), layerMask,
+                   triggers);
 }
 
 std::vector<Collider*> PhysicsSystem::OverlapBox(const Vector3& center, const Vector3& halfExtents,

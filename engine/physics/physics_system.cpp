@@ -95,7 +95,8 @@ std::unique_ptr<btConvexInternalShape> MakeUnitShape(const ColliderShape& d, con
     case 1: return std::make_unique<btCapsuleShape>(1.f, 1.f);
     case 2: return std::make_unique<btCapsuleShapeZ>(1.f, 1.f);
     default:
-        Log::Errorf("CapsuleCollider on '{}': direction {} is not 0, 1 or 2; using 1 (y)", c.gameObject().Name(), d.axis);
+        Log::Errorf("CapsuleCollider on '{}': direction {} is not 0, 1 or 2; using 1 (y)", c.gameObject().Name(),
+                    d.axis);
         return std::make_unique<btCapsuleShape>(1.f, 1.f);
     }
 }
@@ -220,6 +221,10 @@ void PhysicsSystem::Register(Rigidbody& b)
     if (s.registered) return;
     s.registered = true;
     s.rebuild = true;
+    if (!s.firstAdd) { // back from inactive: it starts at rest, as a new body would
+        s.body->setLinearVelocity(btVector3(0, 0, 0));
+        s.body->setAngularVelocity(btVector3(0, 0, 0));
+    }
     impl_->bodies.push_back(&b);
     ++impl_->bodyEpoch;
 }
@@ -236,7 +241,8 @@ void PhysicsSystem::Unregister(Rigidbody& b)
         }
     s.solids.clear();
     if (s.compound)
-        while (s.compound->getNumChildShapes() > 0) s.compound->removeChildShapeByIndex(s.compound->getNumChildShapes() - 1);
+        while (s.compound->getNumChildShapes() > 0)
+            s.compound->removeChildShapeByIndex(s.compound->getNumChildShapes() - 1);
     s.registered = false;
     s.rebuild = true;
     auto& list = impl_->bodies;
@@ -251,11 +257,6 @@ void PhysicsSystem::ComponentDestroyed(Component& c)
         Unregister(*col);
     else if (auto* rb = dynamic_cast<Rigidbody*>(&c))
         Unregister(*rb);
-}
-
-void PhysicsSystem::LayerChanged(SceneObject&)
-{
-    // Layers are compared at every sync; nothing to do until the next step.
 }
 
 // ---- placing colliders and bodies ----
@@ -357,7 +358,8 @@ void PhysicsSystem::Impl::Attach(Collider& c)
     UpdateShape(c, t.LossyScale());
     btCollisionObject& o = *s.object;
     o.setCollisionShape(s.shape.get());
-    o.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | (s.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+    o.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                        (s.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
     const btTransform pose = WorldPoseOf(c);
     o.setWorldTransform(pose);
     o.setInterpolationWorldTransform(pose);
@@ -412,7 +414,8 @@ void PhysicsSystem::Impl::RebuildBody(Rigidbody& b)
     RemoveBodyFromWorld(b);
     btRigidBody& body = *s.body;
     if (!s.compound) s.compound = std::make_unique<btCompoundShape>(false);
-    while (s.compound->getNumChildShapes() > 0) s.compound->removeChildShapeByIndex(s.compound->getNumChildShapes() - 1);
+    while (s.compound->getNumChildShapes() > 0)
+        s.compound->removeChildShapeByIndex(s.compound->getNumChildShapes() - 1);
     for (std::size_t i = 0; i < s.solids.size(); ++i) {
         Collider& c = *s.solids[i];
         auto& cs = Access::Of(c);
@@ -425,7 +428,8 @@ void PhysicsSystem::Impl::RebuildBody(Rigidbody& b)
 
     const bool wasKinematic = s.kinematic;
     s.kinematic = b.isKinematic_;
-    int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    int flags =
+        body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
     if (s.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     body.setCollisionFlags(flags);
     ApplyMass(b);
@@ -577,8 +581,8 @@ void PhysicsSystem::Impl::SyncCollider(Collider& c)
     const bool trigger = c.isTrigger_;
     const Placement want = owner && !trigger ? Placement::Compound : Placement::Own;
     const ColliderShape d = c.Shape();
-    const bool newShape = !s.hasShape || d.kind != s.desc.kind ||
-                          (d.kind == ColliderShape::Kind::Capsule && d.axis != s.desc.axis);
+    const bool newShape =
+        !s.hasShape || d.kind != s.desc.kind || (d.kind == ColliderShape::Kind::Capsule && d.axis != s.desc.axis);
     if (s.placement != want || owner != s.owner || trigger != s.trigger || newShape) {
         Detach(c);
         s.owner = owner;

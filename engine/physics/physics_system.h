@@ -69,7 +69,6 @@ public:
     // World hooks.
     void FixedStep(float dt) override;
     void ComponentDestroyed(Component& c) override;
-    void LayerChanged(SceneObject& obj) override;
 
     struct Impl;
 

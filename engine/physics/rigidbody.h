@@ -27,10 +27,10 @@ struct Access;
 
 enum class ForceMode
 {
-    Force,          ///< newtons, spread over the next step: Δv = F / m · dt
-    Acceleration,   ///< units/s², over the next step, whatever the mass: Δv = a · dt
-    Impulse,        ///< at once: Δv = F / m
-    VelocityChange  ///< at once: Δv = F
+    Force,         ///< newtons, spread over the next step: Δv = F / m · dt
+    Acceleration,  ///< units/s², over the next step, whatever the mass: Δv = a · dt
+    Impulse,       ///< at once: Δv = F / m
+    VelocityChange ///< at once: Δv = F
 };
 
 /// Axes a body may not move along or turn about (flags).

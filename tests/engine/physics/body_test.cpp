@@ -1,7 +1,6 @@
 // Dynamic and kinematic bodies: gravity, landing, forces, drag, teleports, constraints, sleep.
-#include "physics_fixture.h"
-
 #include "engine/core/scene_object.h"
+#include "physics_fixture.h"
 
 using namespace physics_test;
 
@@ -34,7 +33,7 @@ TEST_F(PhysicsTest, ForceModesChangeVelocityAsDocumented)
         float dvx; // after one step of 0.02 s
     };
     const Case cases[] = {
-        {ForceMode::Force, 1.f, -700.f * 0.02f},      {ForceMode::Force, 2.f, -350.f * 0.02f},
+        {ForceMode::Force, 1.f, -700.f * 0.02f},        {ForceMode::Force, 2.f, -350.f * 0.02f},
         {ForceMode::Acceleration, 2.f, -700.f * 0.02f}, {ForceMode::Impulse, 2.f, -350.f},
         {ForceMode::VelocityChange, 2.f, -700.f},
     };
@@ -180,7 +179,7 @@ TEST_F(PhysicsTest, ChildCollidersArePartOfTheBody)
     root.transform().SetPosition({0, 5, 0});
     SceneObject& leg = w.CreateObject("leg", &root.transform());
     leg.transform().SetLocalPosition({0, -1, 0});
-    leg.AddComponent<BoxCollider>(); // unit box: the body's lowest point is 1.5 below the root
+    leg.AddComponent<BoxCollider>();           // unit box: the body's lowest point is 1.5 below the root
     auto& rb = root.AddComponent<Rigidbody>(); // added after the child's collider
     rb.SetFreezeRotation(true);
     Steps(100);

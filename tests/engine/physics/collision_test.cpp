@@ -1,8 +1,7 @@
 // Solid contacts: OnCollisionEnter on both objects with the other collider, contact point and
 // normal and the relative velocity; which pairs make contacts at all.
-#include "physics_fixture.h"
-
 #include "engine/core/scene_object.h"
+#include "physics_fixture.h"
 
 using namespace physics_test;
 
@@ -23,7 +22,7 @@ TEST_F(PhysicsTest, LandingReportsTheContactFromEachSide)
     EXPECT_EQ(c.rigidbody, nullptr);
     ASSERT_GE(c.contactCount, 1);
     ExpectNear(c.GetContact(0).normal, {0, 1, 0}, 1e-3f); // from the floor towards the crate
-    EXPECT_NEAR(c.GetContact(0).point.y, 0.f, 0.15f); // found after up to one step (0.2) of overlap
+    EXPECT_NEAR(c.GetContact(0).point.y, 0.f, 0.15f);     // found after up to one step (0.2) of overlap
     EXPECT_NEAR(c.GetContact(0).point.x, 2.f, 0.51f);
     // Fell 2.5 units under 20: about sqrt(2 · 20 · 2.5) = 10 units/s when it hit.
     EXPECT_NEAR(c.relativeVelocity.y, 10.f, 0.6f) << "the floor's velocity minus the crate's";

@@ -1,10 +1,9 @@
 // The layer matrix: the settings file, filtering of pairs, and layer changes at run time.
-#include "physics_fixture.h"
-
 #include <fstream>
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "physics_fixture.h"
 
 using namespace physics_test;
 

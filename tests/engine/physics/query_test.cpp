@@ -1,9 +1,8 @@
 // Raycasts and overlaps by layer mask, with and without triggers.
-#include "physics_fixture.h"
-
 #include <algorithm>
 
 #include "engine/core/scene_object.h"
+#include "physics_fixture.h"
 
 using namespace physics_test;
 
@@ -28,7 +27,8 @@ TEST_F(PhysicsTest, RaycastFindsTheNearestColliderOnTheMaskedLayers)
     };
     for (const Case& c : cases) {
         RaycastHit hit;
-        const bool got = physics.Raycast({0, 10, 0}, {0, -3, 0}, hit, 50.f, c.mask, c.triggers); // direction need not be unit
+        const bool got =
+            physics.Raycast({0, 10, 0}, {0, -3, 0}, hit, 50.f, c.mask, c.triggers); // direction need not be unit
         ASSERT_EQ(got, c.hit != nullptr) << c.mask;
         if (!got) continue;
         EXPECT_EQ(hit.collider->gameObject().Name(), c.hit);

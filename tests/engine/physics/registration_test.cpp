@@ -1,12 +1,11 @@
 // The physics components in content files: fields by name, prefab loading, copies, tuning.
-#include "physics_fixture.h"
-
 #include "engine/assets/component_registry.h"
 #include "engine/assets/instantiate.h"
 #include "engine/assets/prefab.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/physics_registration.h"
+#include "physics_fixture.h"
 
 using namespace physics_test;
 

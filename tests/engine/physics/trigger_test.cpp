@@ -1,15 +1,17 @@
 // Trigger enter/exit on both objects, exits when a side leaves the world, and callbacks that
 // destroy or deactivate things.
-#include "physics_fixture.h"
-
 #include "engine/core/scene_object.h"
+#include "physics_fixture.h"
 
 using namespace physics_test;
 
 namespace
 {
 using Lines = std::vector<std::string>;
-int CountOf(const Lines& log, const std::string& entry) { return static_cast<int>(std::count(log.begin(), log.end(), entry)); }
+int CountOf(const Lines& log, const std::string& entry)
+{
+    return static_cast<int>(std::count(log.begin(), log.end(), entry));
+}
 } // namespace
 
 TEST_F(PhysicsTest, BodyPassingThroughATriggerEntersAndExitsOnceOnBothSides)
@@ -208,4 +210,32 @@ TEST_F(PhysicsTest, NoEventsWhileTheWorldIsTornDown)
         ASSERT_EQ(*outside, (Lines{"zone+body"}));
     }
     EXPECT_EQ(*outside, (Lines{"zone+body"}));
+}
+
+TEST_F(PhysicsTest, MovingObstacleKnockedLooseInsideItsOwnCallback)
+{
+    // A moving obstacle: a kinematic body with a trigger on layer 11. At the first hit it moves
+    // to layer 10, turns its volume solid and its body dynamic, and falls to the road.
+    physics.SetGravity({0, -20, 0});
+    physics.IgnoreLayerCollision(10, 9); // the loose obstacle no longer meets runners
+    Box("road", {0, -0.5f, 0}, {40, 1, 20});
+    SceneObject& obstacle = Trigger("obstacle", {0, 3, 0}, {1, 2, 4}, 11);
+    auto& body = obstacle.AddComponent<Rigidbody>();
+    body.SetIsKinematic(true);
+    Recorder& rec = Record(obstacle);
+    rec.onEnter = [&](Collider&) {
+        if (rec.enters > 1) return;
+        obstacle.SetLayer(10);
+        obstacle.GetComponent<BoxCollider>()->SetIsTrigger(false);
+        body.SetIsKinematic(false);
+    };
+    Rigidbody& runner = BodyBox("runner", {-4, 3, 0}, false, 9);
+    Record(runner.gameObject());
+    runner.SetVelocity({10, 0, 0});
+    Steps(100);
+    EXPECT_EQ(rec.enters, 1);
+    EXPECT_EQ(rec.exits, 1) << "the volume stopped being a trigger while the runner was inside";
+    EXPECT_EQ(std::count(log.begin(), log.end(), "runner-obstacle"), 1);
+    EXPECT_NEAR(obstacle.transform().Position().y, 1.f, 0.05f) << "fell onto the road";
+    EXPECT_GT(runner.transform().Position().x, 10.f) << "passed on: layers 9 and 10 do not meet";
 }
