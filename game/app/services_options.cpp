@@ -22,6 +22,8 @@ void AddServiceOptions(CLI::App& app, CliContext&)
 
 void AddServicesStartup(engine::World& world)
 {
+    // Backends of an earlier run in this process (tests, tools) follow that run's data folder.
+    ServiceBackends::Reset();
     auto& obj = world.CreateObject("GameManager");
     obj.AddComponent<GameManager>();
     world.DontDestroyOnLoad(obj);

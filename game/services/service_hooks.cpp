@@ -1,19 +1,29 @@
 #include "game/services/service_hooks.h"
 
 #include "engine/core/log.h"
-#include "engine/core/world.h"
+#include "game/ui/scene_manager.h"
+
+using Ravo::SceneManager;
 
 ServiceHooks ServiceHooks::Defaults()
 {
     ServiceHooks h;
     h.openRaceScene = [] {
-        if (engine::World* w = engine::World::Current())
-            w->LoadUnitAsync("Gameplay", {.additive = true, .resetsLevelClock = true});
+        if (SceneManager* sm = SceneManager::Instance())
+            sm->OpenScene(Ravo::SceneID::Gameplay, {}, Ravo::SceneOpenType::Additive);
     };
-    h.showLoading = [](bool, float) {};
-    h.hideLoading = [] {};
-    h.showBannerShield = [] {};
-    h.hideBannerShield = [] {};
+    h.showLoading = [](bool animation, float opacity) {
+        if (SceneManager* sm = SceneManager::Instance()) sm->ShowLoading(animation, opacity);
+    };
+    h.hideLoading = [] {
+        if (SceneManager* sm = SceneManager::Instance()) sm->HideLoading();
+    };
+    h.showBannerShield = [] {
+        if (SceneManager* sm = SceneManager::Instance()) sm->ShowBannerShield();
+    };
+    h.hideBannerShield = [] {
+        if (SceneManager* sm = SceneManager::Instance()) sm->HideBannerShield();
+    };
     h.showToast = [](const std::string& text) { engine::Log::Infof("toast: {}", text); };
     h.hasNetwork = [] { return true; };
     return h;

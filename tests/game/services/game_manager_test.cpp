@@ -4,12 +4,15 @@
 
 #include <thread>
 
+#include "engine/assets/component_registry.h"
 #include "engine/core/time.h"
+#include "game/data/data_registration.h"
 #include "game/services/attribution.h"
 #include "game/services/config.h"
 #include "game/services/desktop_attribution.h"
 #include "game/services/fake_services.h"
 #include "game/services/game_manager.h"
+#include "game/services/service_registration.h"
 
 namespace
 {
@@ -50,7 +53,7 @@ TEST_F(GameManagerTest, WaitsForTheDependencyCheckThenStartsOnce)
     EXPECT_EQ(remote->setDefaultsCalls, 1);
 }
 
-TEST_F(GameManagerTest, DefaultHookLoadsTheRaceUnitAdditively)
+TEST_F(GameManagerTest, RaceSceneOpensThroughTheSceneManager)
 {
     ServiceHooks::Reset();
     std::vector<std::string> loaded;
@@ -60,8 +63,7 @@ TEST_F(GameManagerTest, DefaultHookLoadsTheRaceUnitAdditively)
     });
     Place();
     analytics->pendingCheck(DependencyStatus::Available);
-    Frame();
-    Frame();
+    for (int i = 0; i < 5; ++i) Frame();
     EXPECT_EQ(loaded, (std::vector<std::string>{"Gameplay"}));
     EXPECT_TRUE(world->GetUnit("Main")) << "additive: the start-up content stays";
 }
@@ -88,4 +90,20 @@ TEST_F(GameManagerTest, AttributionPassesItsIdsToAnalytics)
     EXPECT_EQ(analytics->userId, id) << "the advertising id, applied on the main loop";
     // The device id is made once and kept.
     EXPECT_EQ(DesktopAttribution(dir.File("device_id")).GetDeviceId(), id);
+}
+
+TEST_F(GameManagerTest, ServiceSingletonsCanComeFromContent)
+{
+    auto& reg = engine::ComponentRegistry::Instance();
+    RegisterServiceComponents(reg);
+    RegisterDataComponents(reg);
+    for (const char* name : {"GameManager", "Config", "Attribution", "Ads", "Analytics", "Profile", "Preference",
+                             "Statistics", "EventManager"}) {
+        const engine::ComponentType* type = reg.Find(name);
+        ASSERT_TRUE(type && type->CanCreate()) << name;
+    }
+    // A GameManager placed in the start-up content is the singleton.
+    auto& obj = world->CreateObject("GameManager");
+    engine::Component& c = obj.AttachComponent(reg.Find("GameManager")->Create());
+    EXPECT_EQ(GameManager::Instance(), &c);
 }
