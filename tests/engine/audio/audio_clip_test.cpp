@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/app_paths.h"
@@ -14,7 +15,8 @@ namespace
 {
 struct ClipFiles : ::testing::Test
 {
-    std::filesystem::path root = std::filesystem::temp_directory_path() / "lr_scene_audio_assets";
+    std::filesystem::path root =
+        std::filesystem::temp_directory_path() / (std::string("lr_scene_audio_assets_") + std::to_string(::getpid()));
     std::string savedRoot = AppPaths::AssetsRoot();
 
     void SetUp() override

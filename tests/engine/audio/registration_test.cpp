@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 #include "engine/assets/component_registry.h"
 #include "engine/assets/instantiate.h"
@@ -18,7 +19,8 @@ using namespace engine;
 
 TEST(AudioContent, SourceWithAClipFromAPrefab)
 {
-    const auto root = std::filesystem::temp_directory_path() / "lr_scene_audio_content";
+    const auto root =
+        std::filesystem::temp_directory_path() / (std::string("lr_scene_audio_content_") + std::to_string(::getpid()));
     std::filesystem::create_directories(root / "Audio");
     const auto wav = wavtest::Mono16(8000, 800);
     std::ofstream(root / "Audio" / "music.wav", std::ios::binary)

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 #include "engine/assets/component_registry.h"
 #include "engine/assets/instantiate.h"
@@ -29,7 +30,8 @@ namespace
 {
 struct RenderContent : ::testing::Test
 {
-    std::filesystem::path root = std::filesystem::temp_directory_path() / "lr_scene_render_assets";
+    std::filesystem::path root =
+        std::filesystem::temp_directory_path() / (std::string("lr_scene_render_assets_") + std::to_string(::getpid()));
     std::string savedRoot = AppPaths::AssetsRoot();
 
     void SetUp() override

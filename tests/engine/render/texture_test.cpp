@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <unistd.h>
 
 #include "engine/core/log.h"
 #include "engine/render/render_texture.h"
@@ -35,7 +36,8 @@ TEST(Texture2D, PngRoundTripKeepsRowOrder)
     EXPECT_EQ(back->GetPixel(0, 0), Color(1, 0, 0));
     EXPECT_EQ(back->GetPixel(2, 1), Color(0, 0, 1));
 
-    const auto path = std::filesystem::temp_directory_path() / "lr_scene_texture_test.png";
+    const auto path = std::filesystem::temp_directory_path() /
+                      (std::string("lr_scene_texture_test_") + std::to_string(::getpid()) + ".png");
     ASSERT_TRUE(t.SaveToPNG(path.string()));
     auto loaded = Texture2D::Load(path.string());
     ASSERT_NE(loaded, nullptr);
