@@ -1,6 +1,6 @@
 #include "game/services/service_hooks.h"
 
-#include "engine/core/log.h"
+#include "engine/device/device.h"
 #include "game/ui/scene_manager.h"
 
 using Ravo::SceneManager;
@@ -24,8 +24,8 @@ ServiceHooks ServiceHooks::Defaults()
     h.hideBannerShield = [] {
         if (SceneManager* sm = SceneManager::Instance()) sm->HideBannerShield();
     };
-    h.showToast = [](const std::string& text) { engine::Log::Infof("toast: {}", text); };
-    h.hasNetwork = [] { return true; };
+    h.showToast = [](const std::string& text) { engine::Device::ShowToast(text, engine::ToastLength::Short); };
+    h.hasNetwork = [] { return engine::Device::HasNetwork(); };
     return h;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // What the services ask of the screens and of the phone bridge, as replaceable functions:
 // the scene manager (open the race scene, loading and banner shields) and the device
-// (toasts, network state). The defaults go to the scene manager; toasts are a log line and
-// the network is up until the device stand-in takes them over. Tests put in their own.
+// (toasts, network state). The defaults go to the scene manager and to engine::Device;
+// tests put in their own.
 #include <functional>
 #include <string>
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine/core/time.h"
+#include "engine/device/device.h"
 #include "game/data/profile.h"
 #include "game/services/ads.h"
 #include "game/services/config.h"
@@ -418,4 +419,16 @@ TEST_F(HouseAdsTest, NoFillGivesUpAfterThreeAttempts)
     EXPECT_FALSE(ads->requestingInterstitial);
     EXPECT_EQ(ads->interstitialState, InterstitialState::LoadFailed);
     EXPECT_FALSE(ads->RewardedVideoReady());
+}
+
+TEST_F(AdsTest, ToastsGoToTheDeviceByDefault)
+{
+    ServiceHooks::Reset();
+    engine::Device::Reset();
+    engine::Device::SetHasNetwork(false);
+    Start();
+    ads->ShowRewardedVideo("shop", [](RewardedVideoState) {});
+    ASSERT_TRUE(engine::Device::CurrentToast());
+    EXPECT_EQ(engine::Device::CurrentToast()->text, Ads::NoInternetText);
+    engine::Device::Reset();
 }
