@@ -70,9 +70,8 @@ public:
     void FixedStep(float dt) override;
     void ComponentDestroyed(Component& c) override;
 
-    struct Impl;
-
 private:
+    struct Impl;
     friend class Collider;
     friend class Rigidbody;
     void Register(Collider& c);
