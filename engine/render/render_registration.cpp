@@ -157,22 +157,26 @@ CustomCodec<Gradient> GradientCodec()
                     error = "expected [colour, colour] or {\"colors\": [[t, colour]...], \"alphas\": [[t, a]...]}";
                     return false;
                 }
+                auto fail = [&](const char* why) {
+                    error = why;
+                    return false;
+                };
                 std::vector<GradientColorKey> colors;
                 std::vector<GradientAlphaKey> alphas;
                 if (auto it = j.find("colors"); it != j.end()) {
-                    if (!it->is_array()) return (error = "colors: expected a list of [t, colour]", false);
+                    if (!it->is_array()) return fail("colors: expected a list of [t, colour]");
                     for (auto& k : *it) {
                         Color c;
                         if (!k.is_array() || k.size() != 2 || !k[0].is_number() || !ReadWith(k[1], c, error))
-                            return (error = "colors: each key is [t, colour]", false);
+                            return fail("colors: each key is [t, colour]");
                         colors.push_back({c, k[0].get<float>()});
                     }
                 }
                 if (auto it = j.find("alphas"); it != j.end()) {
-                    if (!it->is_array()) return (error = "alphas: expected a list of [t, alpha]", false);
+                    if (!it->is_array()) return fail("alphas: expected a list of [t, alpha]");
                     for (auto& k : *it) {
                         if (!k.is_array() || k.size() != 2 || !k[0].is_number() || !k[1].is_number())
-                            return (error = "alphas: each key is [t, alpha]", false);
+                            return fail("alphas: each key is [t, alpha]");
                         alphas.push_back({k[1].get<float>(), k[0].get<float>()});
                     }
                 }

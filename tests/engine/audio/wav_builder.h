@@ -18,7 +18,7 @@ inline void Put32(std::vector<uint8_t>& b, uint32_t v)
 }
 inline void PutTag(std::vector<uint8_t>& b, const char* t) { b.insert(b.end(), t, t + 4); }
 
-struct Spec
+struct Format
 {
     uint16_t format = 1; ///< 1 PCM, 3 float, 0xFFFE extensible
     uint16_t subFormat = 1;
@@ -30,7 +30,7 @@ struct Spec
     bool oddChunkFirst = false;   ///< a LIST chunk of odd size before "fmt "
 };
 
-inline std::vector<uint8_t> Build(const Spec& s)
+inline std::vector<uint8_t> Build(const Format& s)
 {
     std::vector<uint8_t> b;
     PutTag(b, "RIFF");
@@ -68,7 +68,7 @@ inline std::vector<uint8_t> Build(const Spec& s)
 /// Mono 16-bit PCM of `frames` frames of a constant value.
 inline std::vector<uint8_t> Mono16(uint32_t rate, uint32_t frames, int16_t value = 1000)
 {
-    Spec s;
+    Format s;
     s.rate = rate;
     for (uint32_t i = 0; i < frames; ++i) Put16(s.pcm, static_cast<uint16_t>(value));
     return Build(s);

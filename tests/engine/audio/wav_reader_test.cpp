@@ -29,7 +29,7 @@ TEST(WavReader, SampleFormatsBecomeSixteenBit)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Spec s;
+        Format s;
         s.format = c.format;
         s.subFormat = c.subFormat;
         s.bits = c.bits;
@@ -51,7 +51,7 @@ TEST(WavReader, SampleFormatsBecomeSixteenBit)
 
 TEST(WavReader, SkipsOtherChunksIncludingOddSizedOnes)
 {
-    Spec s;
+    Format s;
     s.oddChunkFirst = true;
     Put16(s.pcm, 7);
     Put16(s.pcm, 9);
@@ -64,7 +64,7 @@ TEST(WavReader, SkipsOtherChunksIncludingOddSizedOnes)
 
 TEST(WavReader, CutShortDataIsKeptAndFlagged)
 {
-    Spec s;
+    Format s;
     for (int i = 0; i < 10; ++i) Put16(s.pcm, 100);
     s.claimedDataSize = 1000;
     const auto bytes = Build(s);
@@ -80,16 +80,16 @@ TEST(WavReader, RefusesWhatItCannotPlay)
     struct Case
     {
         const char* name;
-        Spec spec;
+        Format format;
         const char* errorPart;
     };
-    Spec adpcm;
+    Format adpcm;
     adpcm.format = 2;
-    Spec surround;
+    Format surround;
     surround.channels = 6;
-    Spec odd;
+    Format odd;
     odd.bits = 12;
-    Spec slow;
+    Format slow;
     slow.rate = 10;
     std::vector<Case> cases = {{"adpcm", adpcm, "encoding"},
                                {"5.1", surround, "channel"},
@@ -97,8 +97,8 @@ TEST(WavReader, RefusesWhatItCannotPlay)
                                {"10 Hz", slow, "sample rate"}};
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
-        c.spec.pcm.assign(16, 0);
-        const auto bytes = Build(c.spec);
+        c.format.pcm.assign(16, 0);
+        const auto bytes = Build(c.format);
         std::string error;
         EXPECT_FALSE(ReadWav(bytes.data(), bytes.size(), error));
         EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
