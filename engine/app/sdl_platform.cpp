@@ -118,7 +118,7 @@ void SdlPlatform::UpdateSize(World* world)
     if (world) InputSystem::Of(*world).SetScreenSize(dw, dh);
 }
 
-void SdlPlatform::Install(World& world)
+void SdlPlatform::Attach(World& world)
 {
     RenderSystem::SetDefaultBackend(renderer_);
     RenderSystem::Of(world).SetBackend(renderer_);
@@ -126,7 +126,7 @@ void SdlPlatform::Install(World& world)
     UpdateSize(&world);
 }
 
-void SdlPlatform::Uninstall(World& world)
+void SdlPlatform::Detach(World& world)
 {
     RenderSystem::SetDefaultBackend(nullptr);
     if (auto* rs = world.FindSystem<RenderSystem>(); rs && &rs->Backend() == renderer_.get()) rs->SetBackend(nullptr);
@@ -176,7 +176,7 @@ RunResult SdlPlatform::Run(World& world, const RunOptions& options)
         return result;
     }
     SDL_GL_MakeCurrent(window_, context_);
-    Install(world);
+    Attach(world);
     float frameTime = options.frameTime;
     if (!(frameTime > 0) || !std::isfinite(frameTime)) frameTime = 1.f / 60.f;
     // A screenshot run steps fixed frames as fast as it can: the picture is the same every time.
@@ -207,17 +207,22 @@ RunResult SdlPlatform::Run(World& world, const RunOptions& options)
         times_.totalCpuSeconds += cpu;
         times_.maxCpuSeconds = std::max(times_.maxCpuSeconds, cpu);
         ++result.frames;
-        SDL_GL_SwapWindow(window_);
+        Swap();
         if (!fixed) pacer.EndFrame();
     }
     times_.wallSeconds = Seconds(Clock::now() - wallStart);
     if (!options_.screenshotPath.empty() && result.frames > 0 && !SaveScreenshot(options_.screenshotPath))
         result.failed = true;
     result.quitRequested = world.QuitRequested();
-    Uninstall(world);
+    Detach(world);
     Log::Infof("[Window] {} frames, {:.2f} ms CPU per frame (max {:.2f}), {:.1f} frames per second", times_.frames,
                times_.MeanCpuMs(), times_.maxCpuSeconds * 1000.0, times_.Fps());
     return result;
+}
+
+void SdlPlatform::Swap()
+{
+    if (window_) SDL_GL_SwapWindow(window_);
 }
 
 bool SdlPlatform::SaveScreenshot(const std::string& path) const

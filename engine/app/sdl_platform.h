@@ -59,6 +59,16 @@ public:
     /// Saves what is on screen now as PNG; false (logged) when it cannot.
     bool SaveScreenshot(const std::string& path) const;
     void ToggleFullscreen();
+
+    // The pieces of Run, for tools and benchmarks that drive frames themselves.
+    /// Makes the world draw through this window (renderer, UI painter, screen size).
+    void Attach(World& world);
+    /// Back to the null renderer (the window can close before the world).
+    void Detach(World& world);
+    /// Hands SDL's pending events to the world's input (and handles quit, resize, F11).
+    void PumpEvents(World& world);
+    /// Shows the frame drawn (waits for vsync when it is on).
+    void Swap();
     /// Rumbles the connected game controllers (the vibration of the phone bridge).
     void Vibrate(float strength, int milliseconds);
 
@@ -68,10 +78,7 @@ public:
     static bool OpenUrl(const std::string& url);
 
 private:
-    void PumpEvents(World& world);
     void UpdateSize(World* world);
-    void Install(World& world);
-    void Uninstall(World& world);
 
     WindowOptions options_;
     SDL_Window* window_ = nullptr;

@@ -23,6 +23,13 @@
 #include "engine/render/texture_2d.h"
 #include "game/util/singleton.h"
 
+// Memory the GL driver and its compiler keep until the process ends (they are not ours).
+extern "C" __attribute__((weak, used)) const char* __lsan_default_suppressions()
+{
+    return "leak:swrast_dri.so\nleak:libgallium\nleak:libLLVM\nleak:libEGL_mesa.so\nleak:libGLX_mesa.so\n"
+           "leak:libglapi.so\nleak:libdrm\nleak:libX11.so\nleak:libxcb\nleak:libdbus\n";
+}
+
 namespace gltest
 {
 using namespace engine;
@@ -44,19 +51,24 @@ class GlWindowTest : public ::testing::Test
 {
 protected:
     static constexpr int kWidth = 180, kHeight = 320;
-    static inline std::unique_ptr<SdlPlatform> platform;
+    // One window for the whole test run, never closed: closing it unloads the GL driver, whose
+    // own leftovers the leak checker could then no longer tell from ours.
+    static inline SdlPlatform* platform = nullptr;
+    static inline bool tried = false;
 
     static void SetUpTestSuite()
     {
+        if (tried) return;
+        tried = true;
         WindowOptions o;
         o.width = kWidth;
         o.height = kHeight;
         o.hidden = true;
         o.vsync = false;
-        platform = std::make_unique<SdlPlatform>(o);
-        if (!platform->Open()) platform.reset();
+        auto* p = new SdlPlatform(o);
+        if (p->Open()) platform = p;
+        else delete p;
     }
-    static void TearDownTestSuite() { platform.reset(); }
 
     void SetUp() override
     {
