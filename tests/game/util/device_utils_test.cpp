@@ -13,6 +13,7 @@
 #include "engine/ui/rect_layout.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_builder.h"
+#include "game/data/data_test_support.h"
 #include "game/data/preference.h"
 #include "game/util/device_utils.h"
 
@@ -66,6 +67,7 @@ protected:
         Utils::SetBridge(nullptr);
         engine::Device::Reset();
     }
+    TempDataDir data; // the vibration setting is stored: keep it out of other tests' way
     engine::World w;
     std::shared_ptr<RecordingBridge> bridge = std::make_shared<RecordingBridge>();
     std::shared_ptr<CountingBackend> backend = std::make_shared<CountingBackend>();
