@@ -64,7 +64,11 @@ GlCanvas::FontGpu& GlCanvas::Load(const std::string& path)
     return f;
 }
 
-Font& GlCanvas::DefaultFont() { return *Load(kDefaultFontPath).font; }
+Font& GlCanvas::DefaultFont()
+{
+    if (!defaultFont_) defaultFont_ = Load(kDefaultFontPath).font.get();
+    return *defaultFont_;
+}
 
 Font& GlCanvas::FontAt(const std::string& path)
 {

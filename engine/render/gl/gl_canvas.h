@@ -98,6 +98,7 @@ private:
     GLuint texture_ = 0;
     CanvasClip clip_;
     std::unordered_map<std::string, FontGpu> fonts_;
+    Font* defaultFont_ = nullptr; ///< found once: the lookup by path would make a string each frame
     TextLayout layout_;
 };
 } // namespace engine
