@@ -12,6 +12,7 @@ TEST(RaceContext, InstanceLivesWithTheController)
     EXPECT_EQ(Gameplay::Instance(), nullptr);
     auto& obj = w.CreateObject("Gameplay");
     Gameplay& gp = obj.AddComponent<Gameplay>();
+    gp.SetEnabled(false);
     EXPECT_EQ(Gameplay::Instance(), &gp);
     w.Destroy(&obj);
     w.Step(kFrame);

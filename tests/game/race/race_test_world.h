@@ -3,9 +3,8 @@
 // body, a collider and a preview line, and a per-frame loop that does what the race
 // controller's frame does for each runner (park far runners, the runner's step, the
 // near-obstacle hand-off), with the camera rig following the player. Frames are 1/60 s.
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/anim/anim_registration.h"
@@ -30,6 +29,11 @@
 #include "game/race/obstacle.h"
 #include "game/race/platform.h"
 #include "game/race/race_registration.h"
+#include "game/race/group_obstacle.h"
+#include "game/race/rider.h"
+#include "game/util/ravo_utils.h"
+#include "engine/assets/instantiate.h"
+#include "engine/assets/resources.h"
 #include "game/util/singleton.h"
 
 namespace racetest
@@ -115,6 +119,9 @@ public:
         loop = &loopObj.AddComponent<TestRaceLoop>();
         auto& gpObj = w.CreateObject("Gameplay");
         gp = &gpObj.AddComponent<Gameplay>();
+        // Only the race-wide face is used here: the controller's own frame (states, set-up)
+        // stays off, and TestRaceLoop plays its per-runner part.
+        gp->SetEnabled(false);
         rig = &w.CreateObject("CameraRig");
         auto& camObj = w.CreateObject("SubCamera", &rig->transform());
         camera = &camObj.AddComponent<engine::Camera>();
@@ -182,4 +189,111 @@ public:
         return pred();
     }
 };
+
+/// A race on the shipped content: the track builder on a level, the player's ostrich and bots
+/// on the other pets, all racing.
+struct Field
+{
+    Platform* platform = nullptr;
+    Character* player = nullptr;
+    std::vector<Character*> runners;
+};
+
+inline Field BuildField(RaceWorld& rw, const LevelData& level, int bots)
+{
+    RegisterRaceContentTypes();
+    Field f;
+    auto& track = rw.w.CreateObject("Track");
+    f.platform = &track.AddComponent<Platform>();
+    f.platform->obstaclePool = &rw.w.CreateObject("ObstaclePool");
+    f.platform->invisibleFloor = "Environments/InvisibleFloor";
+    rw.gp->platform = f.platform;
+    rw.gp->SetLevelData(level);
+    f.platform->Init();
+    rw.loop->platform = f.platform;
+
+    auto spawn = [&](const std::string& pet, const std::string& rider, engine::Vector3 at, bool enemy) -> Character* {
+        const engine::Prefab* p = engine::Resources::LoadPrefab("Pets/" + pet);
+        if (!p) return nullptr;
+        engine::SceneObject& obj = engine::Instantiate(*p, at, engine::Quaternion(1, 0, 0, 0));
+        Character* c = obj.GetComponent<Character>();
+        c->SetEnemy(enemy);
+        if (!enemy) Ravo::RavoUtils::SetLayerRecursively(obj, GameConst::PlayerLayer);
+        c->Init(engine::Resources::LoadPrefab("Rider/" + rider));
+        rw.loop->runners.emplace_back(c);
+        f.runners.push_back(c);
+        return c;
+    };
+    for (int i = 0; i < bots && i + 1 < static_cast<int>(GameConst::petNameList.size()); ++i) {
+        const float x = 5 + 12.f * static_cast<float>((i % 4) - 2);
+        const float z = (i % 2 == 0 ? 1.f : -1.f) * GameConst::LandWidth;
+        Character* b = spawn(GameConst::petNameList[static_cast<std::size_t>(i + 1)],
+                             GameConst::riderNameList[static_cast<std::size_t>(1 + i % 9)], {x, 2.5f, z}, true);
+        if (!b) continue;
+        b->SetBotInfo(GameConst::BotInfoList[static_cast<std::size_t>(i % 5)]);
+        if (b->Rider()) b->Rider()->ChangeSkinColor(GameConst::BotSkinColor(i));
+    }
+    f.player = spawn(GameConst::PlayerPetName, "Cowboy", {0, 2.5f, 0}, false);
+    rw.gp->SetPlayer(f.player);
+    return f;
+}
+
+inline void StartRace(const Field& f)
+{
+    for (Character* c : f.runners) c->StartRacing();
+}
+
+/// Plays the player's runner through the real pointer: presses so that the sweep reaches the
+/// middle of the good range of the obstacle ahead just as the runner reaches its take-off x,
+/// and releases there.
+class AutoAim
+{
+public:
+    AutoAim(RaceWorld& rw, Character& player, Platform& platform) : rw_(rw), player_(player), platform_(platform) {}
+
+    /// Call once before each frame.
+    void BeforeFrame()
+    {
+        const float x = player_.transform().Position().x;
+        if (pressed_) {
+            if (player_.Angle() >= target_ || player_.GetState() != Character::State::Running) {
+                rw_.Input().Release();
+                pressed_ = false;
+            }
+            return;
+        }
+        if (player_.GetState() != Character::State::Running || player_.IsNitroBoost()) return;
+        Obstacle* o = platform_.GetAheadObstacle(x);
+        if (auto* g = dynamic_cast<GroupObstacle*>(o)) o = g->Member(player_.lane);
+        if (!o || o->InstanceId() == lastObstacle_) return;
+        const bool high = Gameplay::Instance() && Gameplay::Instance()->PowerUps() == Gameplay::PowerUpsType::HighJump;
+        target_ = high ? 45.f : (o->MinAngle() + o->MaxAngle()) / 2;
+        const float sweep = (target_ - (high ? 30.f : GameConst::MinAngle)) / GameConst::LineSpeed;
+        if (x >= o->StartX() - player_.Speed() * sweep - 0.5f) {
+            rw_.Input().Press({200, 300});
+            pressed_ = true;
+            lastObstacle_ = o->InstanceId();
+        }
+    }
+
+private:
+    RaceWorld& rw_;
+    Character& player_;
+    Platform& platform_;
+    bool pressed_ = false;
+    float target_ = 45;
+    int64_t lastObstacle_ = 0;
+};
+
+/// A long level with every obstacle kind, and boxes now and then.
+inline LevelData MixedLevel(const std::string& theme, int count)
+{
+    static const char* kinds[] = {"WallMedium", "Crates", "Gates", "WallHeight", "Hole", "Roller", "HollowTree", "Spinner"};
+    LevelData level;
+    level.environmentName = theme;
+    level.obstacleList.clear();
+    for (int i = 0; i < count; ++i) level.obstacleList.push_back(kinds[i % 8]);
+    for (int i = 2; i < count; i += 5) level.powerList.push_back(i);
+    return level;
+}
 } // namespace racetest

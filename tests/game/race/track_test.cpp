@@ -37,6 +37,7 @@ struct TrackFixture : ::testing::Test
         engine::Random::Seed(3);
         Platform::SetCustomThemeId(-1);
         gp = &w.CreateObject("Gameplay").AddComponent<Gameplay>();
+        gp->SetEnabled(false); // the race-wide face only
         player = &w.CreateObject("Player").AddComponent<Character>();
         gp->SetPlayer(player);
         auto& trackObj = w.CreateObject("Track");
