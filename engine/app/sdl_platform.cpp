@@ -6,6 +6,7 @@
 #include <cmath>
 #include <exception>
 
+#include "engine/app/debug_gui.h"
 #include "engine/app/frame_pacer.h"
 #include "engine/app/sdl_input.h"
 #include "engine/app/ui_painter.h"
@@ -123,6 +124,11 @@ void SdlPlatform::Attach(World& world)
     RenderSystem::SetDefaultBackend(renderer_);
     RenderSystem::Of(world).SetBackend(renderer_);
     UiPainter::Of(world).SetCanvas(&renderer_->Canvas());
+#ifdef LR_DEVELOPER_BUILD
+    DebugGui::Of(world); // always at hand in a developer build
+#endif
+    if (auto* gui = world.FindSystem<DebugGui>(); gui && !gui->WindowAttached())
+        gui->AttachWindow(window_, context_, *renderer_, renderer_->Dialect() == GlDialect::Core33);
     UpdateSize(&world);
 }
 
@@ -131,6 +137,7 @@ void SdlPlatform::Detach(World& world)
     RenderSystem::SetDefaultBackend(nullptr);
     if (auto* rs = world.FindSystem<RenderSystem>(); rs && &rs->Backend() == renderer_.get()) rs->SetBackend(nullptr);
     if (auto* painter = world.FindSystem<UiPainter>()) painter->SetCanvas(nullptr);
+    if (auto* gui = world.FindSystem<DebugGui>()) gui->DetachWindow();
 }
 
 void SdlPlatform::ToggleFullscreen()
@@ -149,8 +156,10 @@ void SdlPlatform::Vibrate(float strength, int milliseconds)
 void SdlPlatform::PumpEvents(World& world)
 {
     InputSystem& input = InputSystem::Of(world);
+    DebugGui* gui = world.FindSystem<DebugGui>();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (gui && gui->HandleEvent(e)) continue; // the debug GUI is using it
         switch (e.type) {
         case SDL_QUIT: world.RequestQuit(); break;
         case SDL_WINDOWEVENT:

@@ -1,4 +1,7 @@
 // The UI as drawn by the UI painter on the GL canvas.
+#include <imgui.h>
+
+#include "engine/app/debug_gui.h"
 #include "engine/app/ui_painter.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
@@ -106,4 +109,31 @@ TEST_F(GlUiTest, AMissingSpriteDrawsItsColourAndSaysSo)
     Frames();
     EXPECT_TRUE(log.Contains(LogLevel::Error, "UI/NoSuchSprite"));
     EXPECT_LT(Diff(Pixel(kWidth / 2, kHeight / 2), {1, 1, 0, 1}), 0.02f);
+}
+
+namespace
+{
+struct DebugWindow : Component
+{
+    void OnGUI() override
+    {
+        if (!DebugGui::Active()) return;
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(120, 100));
+        ImGui::Begin("Debug");
+        ImGui::Text("fps");
+        ImGui::End();
+    }
+};
+} // namespace
+
+TEST_F(GlUiTest, TheDebugGuiDrawsOverTheFrame)
+{
+    CameraAlongX({0, 0, 0}, Color::Black());
+    DebugGui::Of(world());
+    world().CreateObject("Debug").AddComponent<DebugWindow>();
+    Frames(3);
+    // The window's body sits at the top left (GUI y runs down); the rest stays black.
+    EXPECT_GT(Diff(Pixel(60, kHeight - 50), Color::Black()), 0.03f);
+    EXPECT_LT(Diff(Pixel(kWidth - 10, 10), Color::Black()), 0.01f);
 }
