@@ -4,14 +4,17 @@
 
 #include <chrono>
 #include <cmath>
+#include <string_view>
 #include <exception>
 
 #include "engine/app/debug_gui.h"
 #include "engine/app/frame_pacer.h"
+#include "engine/app/sdl_device_backend.h"
 #include "engine/app/sdl_input.h"
 #include "engine/app/ui_painter.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/device/device.h"
 #include "engine/input/input_system.h"
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/render/render_system.h"
@@ -124,6 +127,7 @@ void SdlPlatform::Attach(World& world)
     RenderSystem::SetDefaultBackend(renderer_);
     RenderSystem::Of(world).SetBackend(renderer_);
     UiPainter::Of(world).SetCanvas(&renderer_->Canvas());
+    Device::SetBackend(std::make_shared<SdlDeviceBackend>(*input_));
 #ifdef LR_DEVELOPER_BUILD
     DebugGui::Of(world); // always at hand in a developer build
 #endif
@@ -138,6 +142,7 @@ void SdlPlatform::Detach(World& world)
     if (auto* rs = world.FindSystem<RenderSystem>(); rs && &rs->Backend() == renderer_.get()) rs->SetBackend(nullptr);
     if (auto* painter = world.FindSystem<UiPainter>()) painter->SetCanvas(nullptr);
     if (auto* gui = world.FindSystem<DebugGui>()) gui->DetachWindow();
+    if (std::string_view(Device::Backend().Name()) == "sdl") Device::SetBackend(nullptr);
 }
 
 void SdlPlatform::ToggleFullscreen()
@@ -146,11 +151,6 @@ void SdlPlatform::ToggleFullscreen()
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
         Log::Warningf("[Window] fullscreen cannot be toggled: {}", SDL_GetError());
-}
-
-void SdlPlatform::Vibrate(float strength, int milliseconds)
-{
-    if (input_) input_->Rumble(strength, milliseconds);
 }
 
 void SdlPlatform::PumpEvents(World& world)
@@ -254,21 +254,5 @@ std::string SdlPlatform::PrefPath()
     std::string path(p);
     SDL_free(p);
     return path;
-}
-
-bool SdlPlatform::OpenUrl(const std::string& url)
-{
-    // Web addresses only, passed whole to the desktop's opener (SDL starts it without a shell).
-    const bool web = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
-    const bool clean = std::none_of(url.begin(), url.end(), [](char c) { return static_cast<unsigned char>(c) < 0x21; });
-    if (!web || !clean) {
-        Log::Warningf("[Device] not opening '{}': only http and https addresses without spaces are opened", url);
-        return false;
-    }
-    if (SDL_OpenURL(url.c_str()) != 0) {
-        Log::Warningf("[Device] cannot open {}: {}", url, SDL_GetError());
-        return false;
-    }
-    return true;
 }
 } // namespace engine

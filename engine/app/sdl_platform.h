@@ -2,7 +2,8 @@
 // The windowed platform: an SDL2 window (portrait 540 x 960 by default, resizable, F11 toggles
 // fullscreen) with an OpenGL ES 3.0 context (desktop GL 3.3 core where ES is missing), vsync,
 // the GL renderer and the UI painter installed in the world, and SDL input fed into the
-// world's input system. Runs frames like the headless platform; with a screenshot path it
+// world's input system, the phone bridge rumbling controllers and opening addresses through
+// SDL. Runs frames like the headless platform; with a screenshot path it
 // steps fixed frames as fast as it can and saves the last one as PNG.
 #include <cstdint>
 #include <memory>
@@ -69,13 +70,9 @@ public:
     void PumpEvents(World& world);
     /// Shows the frame drawn (waits for vsync when it is on).
     void Swap();
-    /// Rumbles the connected game controllers (the vibration of the phone bridge).
-    void Vibrate(float strength, int milliseconds);
 
     /// SDL's per-user data folder of the game, ending in '/'; empty when SDL has none.
     static std::string PrefPath();
-    /// Asks the desktop to open an address (never through a shell); false when SDL refuses.
-    static bool OpenUrl(const std::string& url);
 
 private:
     void UpdateSize(World* world);

@@ -1,6 +1,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "engine/device/device.h"
+#include "engine/device/device_backend.h"
 #include "engine/render/light.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/particle_system.h"
@@ -211,4 +213,16 @@ TEST_F(GlRendererTest, MeshChangesReachTheScreen)
     mesh->SetColor({0, 0, 1, 1});
     Frames(1);
     EXPECT_LT(Diff(PixelAt(cam.WorldToScreenPoint({9, 0, 0})), {0, 0, 1, 1}), 0.02f);
+}
+
+TEST_F(GlRendererTest, TheWindowBringsItsPhoneBridgeWhileItRuns)
+{
+    CameraAlongX();
+    std::string during;
+    RunOptions o;
+    o.maxFrames = 1;
+    o.beforeFrame = [&](World&, int64_t) { during = Device::Backend().Name(); };
+    platform->Run(world(), o);
+    EXPECT_EQ(during, "sdl");
+    EXPECT_STRNE(Device::Backend().Name(), "sdl");
 }
