@@ -164,13 +164,16 @@ void Profile::LoadLocal()
         data->level = 1;
         if (problem.empty()) problem = "negative level, set to 1";
     }
-    if (!problem.empty()) {
-        // The next save replaces the file: keep what was there for a support person.
-        const std::string bad = path + BAD_SUFFIX;
-        engine::Log::Warningf("save file {}: {}; old file kept as {}", path, problem, bad);
-        if (text && !engine::WriteFileAtomically(bad, *text, &readError))
-            engine::Log::Warningf("save file {}: could not keep a copy: {}", path, readError);
+    if (problem.empty()) return;
+    if (!text) {
+        engine::Log::Warningf("save file {}: {}", path, problem);
+        return;
     }
+    // The next save replaces the file: keep what was there for a support person.
+    const std::string bad = path + BAD_SUFFIX;
+    engine::Log::Warningf("save file {}: {}; old file kept as {}", path, problem, bad);
+    if (!engine::WriteFileAtomically(bad, *text, &readError))
+        engine::Log::Warningf("save file {}: could not keep a copy: {}", path, readError);
 }
 
 bool Profile::SaveLocal()
