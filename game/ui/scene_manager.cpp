@@ -5,6 +5,8 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "engine/tween/tweens.h"
+#include "engine/ui/graphic.h"
 #include "game/ui/scene_shield.h"
 
 namespace Ravo
@@ -71,6 +73,25 @@ void SceneManager::ShowLoading(bool loadingAnimationEnabled, float opacity, std:
 void SceneManager::HideLoading()
 {
     if (auto* s = loadingShield.Get()) s->Hide();
+}
+
+void SceneManager::HideSplash()
+{
+    auto* image = dynamic_cast<engine::Graphic*>(loadingScreen.Get());
+    if (!image) return;
+    engine::Transform* parent = image->transform().Parent();
+    if (!parent || !parent->Object().ActiveInHierarchy()) return;
+    engine::Ref<engine::Graphic> ref(image);
+    engine::Ref<SceneObject> splash(&parent->Object());
+    engine::Tweens::Fade([ref] { return ref ? ref->color : engine::Color::Clear(); },
+                         [ref](engine::Color c) {
+                             if (ref) ref->color = c;
+                         },
+                         0.f, 0.2f)
+        .SetTarget(*image)
+        .OnComplete([splash] {
+            if (splash) splash->SetActive(false);
+        });
 }
 
 SceneBase* SceneManager::GetLoadedScene(SceneID sceneId) const
