@@ -1,15 +1,17 @@
 // Cost of a windowed frame of the renderer's test scene at 540 x 960 (road, 300 crates in three
 // materials, walls, a runner, the preview line, particles, a shadow camera, UI text and shapes).
 // Target: <= 4 ms of CPU for logic and render submission (the wait for the picture excluded).
-//   BM_FrameSubmit     world step + render submission + UI, without waiting for the GPU
-//   BM_FrameToPicture  the same plus swap and glFinish: the frame rate under software rendering
+//   BM_FrameSubmit     CPU time of the main thread for the world step + render submission + UI
+//                      (the software rasteriser's own threads and any wait for them left out)
+//   BM_FrameToPicture  wall time of the same plus swap and glFinish: the frame rate under
+//                      software rendering
 // Counters: draw_calls of a frame, allocs (C++ allocations) per frame once steady.
 // Run with SDL_VIDEODRIVER=offscreen (no X server) or under xvfb-run, in a Release build:
 //   SDL_VIDEODRIVER=offscreen build/release/bench_render_bench --benchmark_min_time=3
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -25,17 +27,30 @@ namespace
 std::atomic<int64_t> g_allocations{0};
 } // namespace
 
+// The counting operators pair malloc with free on purpose; GCC sees the inlined pair as mismatched.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t n)
 {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
+void* operator new[](std::size_t n) { return operator new(n); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace
 {
+double ThreadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 struct Window
 {
     std::unique_ptr<engine::SdlPlatform> platform;
@@ -84,12 +99,12 @@ void BM_FrameSubmit(benchmark::State& state)
     int64_t allocs = 0, frames = 0;
     for (auto _ : state) {
         const int64_t before = g_allocations.load();
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ThreadCpuSeconds();
         w.Frame(false);
-        const auto end = std::chrono::steady_clock::now();
+        const double end = ThreadCpuSeconds();
         allocs += g_allocations.load() - before;
         ++frames;
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        state.SetIterationTime(end - start);
         // Let the software rasteriser finish outside the timing, as a GPU would in parallel.
         w.platform->Swap();
         glFinish();
@@ -111,7 +126,7 @@ void BM_FrameToPicture(benchmark::State& state)
     state.counters["fps"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["cores"] = std::thread::hardware_concurrency();
 }
-BENCHMARK(BM_FrameToPicture)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameToPicture)->UseRealTime()->Unit(benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();
