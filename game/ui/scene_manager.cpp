@@ -109,6 +109,12 @@ SceneID SceneManager::GetSceneID(const std::string& name)
 
 // ---- creation and frame -------------------------------------------------------
 
+engine::UnitLoadOptions SceneManager::UnitOptions(SceneID sceneId)
+{
+    // The race's clocks (nitro, bot decisions) count from the load of the race scene.
+    return {.additive = true, .resetsLevelClock = sceneId == SceneID::Gameplay};
+}
+
 SceneBase* SceneManager::FindSceneBase(engine::ContentUnit& unit)
 {
     const auto roots = unit.RootObjects();
@@ -244,7 +250,7 @@ void SceneManager::Dequeue()
         Unregister(*sb);
         world().Destroy(&sb->gameObject());
         waitingForLoad_ = true;
-        world().LoadUnitAsync(SceneNames::GetSceneName(ra.sceneId));
+        world().LoadUnitAsync(SceneNames::GetSceneName(ra.sceneId), UnitOptions(ra.sceneId));
         break;
     }
     case ActionType::ReloadScenes: {
@@ -300,7 +306,7 @@ void SceneManager::LoadScene(SceneID sceneId)
     if (it == scenes.end() || !it->second) {
         if (it != scenes.end()) scenes.erase(it);
         waitingForLoad_ = true;
-        world().LoadUnitAsync(name);
+        world().LoadUnitAsync(name, UnitOptions(sceneId));
         return;
     }
     SceneBase& sb = *it->second;

@@ -123,6 +123,7 @@ private:
     void PutAwayVisibleScenes();
     void Register(SceneBase& scene, const std::string& name);
     static SceneBase* FindSceneBase(engine::ContentUnit& unit);
+    static engine::UnitLoadOptions UnitOptions(SceneID sceneId);
     void Unregister(SceneBase& scene);
 
     engine::Ref<engine::SceneObject> poolNode, sceneNode, popupNode;

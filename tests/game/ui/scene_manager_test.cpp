@@ -419,3 +419,15 @@ TEST(Shields, HideRightAfterShowNeverCompletesTheShow)
     for (int i = 0; i < 60; ++i) w.Step(1.f / 60);
     EXPECT_FALSE(obj.ActiveSelf());
 }
+
+TEST_F(SceneQueue, TheRaceSceneRestartsTheLevelClockAndScreensDoNot)
+{
+    Frames(30);
+    sm->OpenScene(SceneID::Gameplay);
+    Idle();
+    const float sinceRace = engine::Time::TimeSinceLevelLoad();
+    EXPECT_LT(sinceRace, 0.2f);
+    sm->OpenScene(SceneID::Home);
+    Idle();
+    EXPECT_GT(engine::Time::TimeSinceLevelLoad(), sinceRace);
+}
