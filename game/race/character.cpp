@@ -31,14 +31,6 @@ void Character::Start()
     StartIdleLoop();
 }
 
-void Character::OnDestroy()
-{
-    if (currentHole_ && !enemy) {
-        // The player's runner going away takes its hole record with it.
-        currentHole_.Reset();
-    }
-}
-
 void Character::StartIdleLoop()
 {
     idleTween.Kill();

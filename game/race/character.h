@@ -133,7 +133,6 @@ public:
 
     void Start() override;
     void OnTriggerEnter(engine::Collider& other) override;
-    void OnDestroy() override;
 
     // Template set-up.
     bool enemy = false;
