@@ -17,6 +17,7 @@
 #include "game/app/profile_command.h"
 #include "game/app/render_test_command.h"
 #include "game/app/services_options.h"
+#include "game/services/service_backends.h"
 #include "game/app/windowed_run.h"
 
 namespace Log = engine::Log;
@@ -87,6 +88,8 @@ CLI::App* AddVerb(CLI::App& app, CliContext& ctx, const std::string& name, const
 
 int RunGame(CliContext& ctx)
 {
+    // In a window the player closes ads; headless they close themselves when their time is up.
+    if (!ctx.headless) ServiceBackends::Options().ads.autoClose = false;
     engine::World world;
     for (std::size_t i = 0; i < ctx.startupHooks.size(); ++i) {
         try {

@@ -1,6 +1,7 @@
 #include "game/services/game_manager.h"
 
 #include "engine/core/time.h"
+#include "game/services/ads_overlay.h"
 #include "game/services/attribution.h"
 #include "game/services/config.h"
 #include "game/services/service_backends.h"
@@ -27,6 +28,12 @@ void GameManager::Awake()
         SetServicesReady(true);
     });
     ServiceBackends::Social().Init();
+    // The house ads' full-screen overlay and banner strip, over everything for the whole run.
+    if (!world().FindObjectOfType<AdsOverlay>(true)) {
+        auto& ads = world().CreateObject("AdsOverlay");
+        ads.AddComponent<AdsOverlay>();
+        world().DontDestroyOnLoad(ads);
+    }
 }
 
 void GameManager::Update()

@@ -1,0 +1,30 @@
+#pragma once
+// The house ads on screen: a full-screen interstitial or rewarded video with its countdown
+// and close control, and the banner strip at the bottom. It mirrors what the house-ads
+// network shows (HouseAds::Overlay()) and sends the player's clicks back to it.
+#include "engine/core/component.h"
+
+namespace engine
+{
+class Button;
+class Canvas;
+class Image;
+class Text;
+} // namespace engine
+
+class HouseAds;
+
+class AdsOverlay : public engine::Component
+{
+public:
+    void Awake() override;
+    void Update() override;
+
+    /// The network it shows; none when the game runs on another ads SDK.
+    static HouseAds* Network();
+
+    // Built in Awake, readable by tests.
+    engine::Ref<engine::SceneObject> overlay, banner;
+    engine::Ref<engine::Text> title, countdown;
+    engine::Ref<engine::Button> closeButton, adButton, bannerButton;
+};
