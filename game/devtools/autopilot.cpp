@@ -1,0 +1,173 @@
+#include "game/devtools/autopilot.h"
+
+#include <algorithm>
+
+#include "engine/input/screen.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_layout.h"
+#include "game/race/character.h"
+#include "game/race/gameplay.h"
+#include "game/race/group_obstacle.h"
+#include "game/race/obstacle.h"
+#include "game/race/platform.h"
+#include "game/ui/scene_manager.h"
+#include "game/ui/screens.h"
+
+using Ravo::SceneID;
+using Ravo::SceneManager;
+
+namespace
+{
+constexpr int64_t kFinger = 0;
+constexpr float kFrame = 1.f / 60.f;
+constexpr float kTutorialAngle = 60; ///< degrees the tutorial waits for
+
+/// A screen of the scene manager that is loaded and shown.
+template <class T>
+T* ShownScreen(SceneManager& sm, SceneID id)
+{
+    auto* s = dynamic_cast<T*>(sm.GetLoadedScene(id));
+    return s && s->gameObject().ActiveInHierarchy() ? s : nullptr;
+}
+} // namespace
+
+Autopilot::Autopilot(Settings settings) : settings_(std::move(settings)), rng_(settings_.seed)
+{
+    settings_.skill = std::clamp(settings_.skill, 0.f, 1.f);
+}
+
+float Autopilot::Uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng_); }
+
+engine::Vector2 Autopilot::PlayPoint() { return {engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.3f}; }
+
+void Autopilot::Down(std::vector<engine::RawInputEvent>& out, engine::Vector2 at, Hold hold)
+{
+    at_ = at;
+    hold_ = hold;
+    out.push_back(engine::RawInputEvent::Pointer(engine::RawInputEvent::Kind::PointerDown, kFinger, at));
+}
+
+void Autopilot::Up(std::vector<engine::RawInputEvent>& out)
+{
+    out.push_back(engine::RawInputEvent::Pointer(engine::RawInputEvent::Kind::PointerUp, kFinger, at_));
+    hold_ = Hold::None;
+}
+
+bool Autopilot::ScreenWaited(int64_t screenId, double now)
+{
+    if (screen_ != screenId) {
+        screen_ = screenId;
+        screenSince_ = now;
+    }
+    return now - screenSince_ >= settings_.screenDelay;
+}
+
+void Autopilot::Poll(const engine::InputFrame& frame, std::vector<engine::RawInputEvent>& out)
+{
+    if (hold_ == Hold::Tap) {
+        Up(out);
+        return;
+    }
+    Gameplay* gp = Gameplay::Instance();
+    SceneManager* sm = SceneManager::Initialized ? SceneManager::Instance() : nullptr;
+    if (gp && gp->IsPlaying()) {
+        screen_ = 0;
+        Race(out);
+        return;
+    }
+    if (hold_ != Hold::None) { // the race ended under the finger
+        Up(out);
+        return;
+    }
+    if (!sm || sm->Busy()) return;
+    if (settings_.tapHome && gp && !gp->IsWon()) {
+        if (auto* home = ShownScreen<Ravo::UIHome>(*sm, SceneID::Home); home && home->active) {
+            if (ScreenWaited(home->InstanceId(), frame.time)) {
+                Down(out, PlayPoint(), Hold::Tap);
+                ++taps_;
+                screen_ = 0;
+            }
+            return;
+        }
+    }
+    if (settings_.tapResult) {
+        if (auto* result = ShownScreen<Ravo::UIResult>(*sm, SceneID::Result)) {
+            const engine::Button* next = result->nextButton.Get();
+            const engine::RectLayout* r = next ? next->gameObject().GetComponent<engine::RectLayout>() : nullptr;
+            if (r && ScreenWaited(result->InstanceId(), frame.time)) {
+                const engine::Rect rect = r->ScreenRect();
+                Down(out, {rect.x + rect.width / 2, rect.y + rect.height / 2}, Hold::Tap);
+                ++taps_;
+                screen_ = 0;
+            }
+            return;
+        }
+    }
+}
+
+void Autopilot::Race(std::vector<engine::RawInputEvent>& out)
+{
+    Gameplay* gp = Gameplay::Instance();
+    Character* player = gp->Player();
+    ::Platform* track = gp->Platform();
+    if (!player || !track) return;
+
+    // The tutorial freezes the field and wants a hold up to its angle, then a release.
+    if (gp->FreezeAll()) {
+        if (hold_ == Hold::None) {
+            Down(out, PlayPoint(), Hold::Lesson);
+        } else if (player->Angle() >= kTutorialAngle) {
+            Up(out);
+            ++jumps_;
+        }
+        return;
+    }
+    if (hold_ == Hold::Lesson) {
+        Up(out);
+        return;
+    }
+    if (hold_ == Hold::Aim) {
+        const float step = GameConst::LineSpeed * kFrame;
+        if (player->GetState() != Character::State::Running || player->Angle() >= target_ - step / 2) {
+            Up(out);
+            ++jumps_;
+        }
+        return;
+    }
+    if (player->GetState() != Character::State::Running || player->IsNitroBoost() || Gameplay::JumpTutorial()) return;
+
+    const float x = player->transform().Position().x;
+    Obstacle* o = track->GetAheadObstacle(x);
+    if (auto* group = dynamic_cast<GroupObstacle*>(o)) o = group->Member(player->lane);
+    if (!o) return;
+    // An obstacle already handled is tried again after a failure (a hole puts the runner back).
+    if (o->InstanceId() == handled_ && player->FailCount() == handledFails_) return;
+
+    if (std::find(settings_.missIndices.begin(), settings_.missIndices.end(), o->Index()) !=
+            settings_.missIndices.end() &&
+        std::find(missed_.begin(), missed_.end(), o->Index()) == missed_.end()) {
+        missed_.push_back(o->Index());
+        handled_ = o->InstanceId();
+        handledFails_ = player->FailCount() + 1; // the miss itself is the expected failure
+        return;
+    }
+
+    const bool high = gp->PowerUps() == Gameplay::PowerUpsType::HighJump;
+    const float lo = high ? gp->MinJetpackAngle() : GameConst::MinAngle;
+    const float hi = high ? gp->MaxJetpackAngle() : GameConst::MaxAngle;
+    if (o->InstanceId() != planned_ || player->FailCount() != plannedFails_) {
+        // A new approach: choose the angle and the timing error once.
+        const float skill = settings_.skill;
+        const float middle = std::clamp((o->MinAngle() + o->MaxAngle()) / 2, lo, hi);
+        target_ = std::clamp(middle + (1 - skill) * (Uniform(lo, hi) - middle), lo, hi);
+        slack_ = (1 - skill) * Uniform(-6.f, 6.f);
+        planned_ = o->InstanceId();
+        plannedFails_ = player->FailCount();
+    }
+    const float sweep = (target_ - lo) / GameConst::LineSpeed; // seconds from the press to the release
+    const float speed = std::max(player->Speed(), 1.f);
+    if (x < o->StartX() + slack_ - speed * (sweep + kFrame)) return;
+    handled_ = o->InstanceId();
+    handledFails_ = player->FailCount();
+    Down(out, PlayPoint(), Hold::Aim);
+}

@@ -1,0 +1,69 @@
+#pragma once
+// A player made of code: an input source that presses, holds and releases the real pointer.
+// It taps the home screen to start, aims at each obstacle ahead of the player's runner
+// (holding the press until the sweep reaches its chosen angle, so it leaves the ground at the
+// obstacle's take-off point), holds through the jump tutorial, and can tap the result screen's
+// next button. Skill 1 aims at the middle of each obstacle's good range and times the take-off
+// exactly; skill 0 picks any angle and a loose timing; values between blend the two.
+//
+//   auto& pilot = InputSystem::Of(world).AddSource<Autopilot>(Autopilot::Settings{.skill = 0.8f, .seed = 7});
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/input/input_source.h"
+
+class Autopilot : public engine::InputSource
+{
+public:
+    struct Settings
+    {
+        float skill = 0.8f;           ///< 0 (random) .. 1 (middle of the good range, exact timing)
+        uint64_t seed = 1;            ///< its own draws; the game's random source is left alone
+        std::vector<int> missIndices; ///< obstacle indices it runs into once, on purpose (tests)
+        bool tapHome = true;          ///< taps the home screen to start the race
+        bool tapResult = false;       ///< taps the result screen's next button
+        float screenDelay = 0.5f;     ///< seconds a screen is shown before it is tapped
+    };
+
+    explicit Autopilot(Settings settings);
+
+    void Poll(const engine::InputFrame& frame, std::vector<engine::RawInputEvent>& out) override;
+
+    const Settings& GetSettings() const { return settings_; }
+    int Jumps() const { return jumps_; }
+    int Taps() const { return taps_; }
+
+private:
+    enum class Hold
+    {
+        None,
+        Tap,    ///< a tap: up on the next poll
+        Aim,    ///< aiming at an obstacle: up when the angle is reached
+        Lesson, ///< the jump tutorial: up at its angle
+    };
+
+    void Down(std::vector<engine::RawInputEvent>& out, engine::Vector2 at, Hold hold);
+    void Up(std::vector<engine::RawInputEvent>& out);
+    bool ScreenWaited(int64_t screenId, double now);
+    void Race(std::vector<engine::RawInputEvent>& out);
+    float Uniform(float lo, float hi);
+    /// Where taps on the game itself go: low in the middle, away from the HUD.
+    static engine::Vector2 PlayPoint();
+
+    Settings settings_;
+    std::mt19937_64 rng_;
+    Hold hold_ = Hold::None;
+    engine::Vector2 at_{0, 0};
+    float target_ = 45;   ///< degrees the current aim releases at
+    float slack_ = 0;     ///< units of early (negative) or late take-off of the current aim
+    int64_t planned_ = 0; ///< instance id of the obstacle the angle and timing were chosen for
+    int plannedFails_ = 0;
+    int64_t handled_ = 0;     ///< instance id of the obstacle aimed at (or passed on purpose)
+    int handledFails_ = 0;    ///< the player's failures when it was handled
+    std::vector<int> missed_; ///< indices already run into on purpose
+    int64_t screen_ = 0;
+    double screenSince_ = 0;
+    int jumps_ = 0, taps_ = 0;
+};
