@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/anim/animator.h"
 #include "engine/assets/instantiate.h"
 #include "engine/assets/prefab.h"
 #include "engine/core/log.h"
@@ -17,7 +18,6 @@
 #include "game/race/gameplay.h"
 #include "game/race/hole.h"
 #include "game/race/obstacle.h"
-#include "engine/anim/animator.h"
 #include "game/race/rider.h"
 
 Character::Character() = default;
@@ -81,10 +81,7 @@ void Character::ChangeRider(const engine::Prefab* riderTemplate)
     copy.transform().SetLocalPosition({0, 0, 0});
 }
 
-::Rider* Character::Rider() const
-{
-    return rider_.Get();
-}
+::Rider* Character::Rider() const { return rider_.Get(); }
 
 void Character::StartRacing()
 {
@@ -98,10 +95,7 @@ bool Character::CheckNearHit(int64_t id) const
     return std::find(nearHitList.begin(), nearHitList.end(), id) != nearHitList.end();
 }
 
-void Character::AddNearHit(int64_t id)
-{
-    nearHitList.push_back(id);
-}
+void Character::AddNearHit(int64_t id) { nearHitList.push_back(id); }
 
 void Character::OnNearObstacle(Obstacle* obstacle)
 {
@@ -135,27 +129,18 @@ bool Character::IsNitroBoost() const
     return gp && gp->PowerUps() == Gameplay::PowerUpsType::NitroBoost;
 }
 
-bool Character::Invisible() const
-{
-    return IsNitroBoost() || startHighJump;
-}
+bool Character::Invisible() const { return IsNitroBoost() || startHighJump; }
 
-Obstacle* Character::CurrentHole()
-{
-    return currentHole_.Get();
-}
+Obstacle* Character::CurrentHole() { return currentHole_.Get(); }
 
-void Character::SetCurrentHole(Obstacle* h)
-{
-    currentHole_ = h;
-}
+void Character::SetCurrentHole(Obstacle* h) { currentHole_ = h; }
 
 float Character::StartVelocityFor() const
 {
     if (enemy) return GameConst::StartVelocity;
     const Gameplay* gp = Gameplay::Instance();
     return gp && gp->PowerUps() == Gameplay::PowerUpsType::HighJump ? GameConst::HighJumpStartVelocity
-                                                                     : GameConst::StartVelocity;
+                                                                    : GameConst::StartVelocity;
 }
 
 void Character::SetVelocity(const engine::Vector3& v)
@@ -360,20 +345,11 @@ void Character::JumpAnimation(float a)
 
 // ---- jump model -----------------------------------------------------------------------------
 
-engine::Vector2 Character::GetPosition(float a, float v0, float time) const
-{
-    return JumpModel::Position(a, v0, time);
-}
+engine::Vector2 Character::GetPosition(float a, float v0, float time) const { return JumpModel::Position(a, v0, time); }
 
-engine::Vector2 Character::GetVelocity(float a, float v0, float time) const
-{
-    return JumpModel::Velocity(a, v0, time);
-}
+engine::Vector2 Character::GetVelocity(float a, float v0, float time) const { return JumpModel::Velocity(a, v0, time); }
 
-float Character::GetJumpTime(float a, float v0) const
-{
-    return JumpModel::FlightTime(a, v0, startH);
-}
+float Character::GetJumpTime(float a, float v0) const { return JumpModel::FlightTime(a, v0, startH); }
 
 float Character::CustomJumpTime(float a, float flightTime) const
 {

@@ -44,7 +44,7 @@ public:
         Finish = 5
     };
 
-    static constexpr float radius = 2;    ///< half length of a runner along x
+    static constexpr float radius = 2;     ///< half length of a runner along x
     static constexpr float groundY = 2.4f; ///< height of the origin above the road when running
     static constexpr int lineLOD = JumpModel::lineLOD;
     /// Idle animation triggers, in this order.
@@ -139,15 +139,15 @@ public:
     engine::Ref<engine::Rigidbody> rb;
     engine::Ref<engine::LineRenderer> lineRenderer;
     engine::Ref<engine::Animator> animator;
-    engine::Ref<engine::SceneObject> model;          ///< the pet's visual model (flips turn it)
-    engine::Ref<engine::SceneObject> riderTransform; ///< the rider mount
+    engine::Ref<engine::SceneObject> model;                       ///< the pet's visual model (flips turn it)
+    engine::Ref<engine::SceneObject> riderTransform;              ///< the rider mount
     std::vector<engine::Ref<engine::SceneObject>> powerUpsFxList; ///< shown during a nitro boost
 
     // State.
     State state = State::Idle;
-    float speed = GameConst::NormalSpeed;     ///< units/s, current forward speed
-    float baseSpeed = GameConst::NormalSpeed; ///< units/s that speed recovers to
-    float angle = 5;                          ///< degrees, aiming angle
+    float speed = GameConst::NormalSpeed;                                 ///< units/s, current forward speed
+    float baseSpeed = GameConst::NormalSpeed;                             ///< units/s that speed recovers to
+    float angle = 5;                                                      ///< degrees, aiming angle
     float minAngle = GameConst::MinAngle, maxAngle = GameConst::MaxAngle; ///< the sweep's range
     int directionOfRotation = 1;
     float sleepTimeInLoop = 0.05f; ///< s, pause at each end of the sweep
@@ -157,12 +157,12 @@ public:
     bool touched = false;          ///< the current press started an aim
     bool startHighJump = false;    ///< a high jump is in flight
     Lane lane = Lane::Mid;
-    float t = 0;                   ///< s since level load of the bot's last decision
+    float t = 0; ///< s since level load of the bot's last decision
     bool isSleep = true;
     std::vector<int64_t> nearHitList; ///< instance ids of the obstacles already reacted to
-    float fallTime = 2.5f;         ///< s until the runner gets up
-    float powerUpsTime = 4.5f;     ///< s of nitro
-    float powerUpsStartTime = 0;   ///< s since level load of the last nitro start
+    float fallTime = 2.5f;            ///< s until the runner gets up
+    float powerUpsTime = 4.5f;        ///< s of nitro
+    float powerUpsStartTime = 0;      ///< s since level load of the last nitro start
 
 private:
     void UpdateAI();

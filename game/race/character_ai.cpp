@@ -16,7 +16,8 @@ void Character::UpdateAI()
     if (gp->CameraX() - x < 8 && state == State::Running && now - t >= 1) {
         if (state == State::Running) {
             const float rate = botInfo_ ? botInfo_->doSomethingDumpRate : ::BotInfo().doSomethingDumpRate;
-            if (engine::Random::Value() <= rate) BotJump(engine::Random::Range(GameConst::MinAngle, GameConst::MaxAngle));
+            if (engine::Random::Value() <= rate)
+                BotJump(engine::Random::Range(GameConst::MinAngle, GameConst::MaxAngle));
         }
         t = now;
     }

@@ -170,10 +170,7 @@ void Character::Freeze()
     SetVelocity({0, 0, 0});
 }
 
-void Character::UnFreeze()
-{
-    SetAnimSpeed(1);
-}
+void Character::UnFreeze() { SetAnimSpeed(1); }
 
 // ---- end of the race ------------------------------------------------------------------------
 

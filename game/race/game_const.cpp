@@ -4,10 +4,7 @@
 
 #include "engine/core/log.h"
 
-engine::Color GameConst::BotSkinColor(int i)
-{
-    return BotSkinColorList[static_cast<std::size_t>(std::clamp(i, 0, 7))];
-}
+engine::Color GameConst::BotSkinColor(int i) { return BotSkinColorList[static_cast<std::size_t>(std::clamp(i, 0, 7))]; }
 
 const BotInfo& GameConst::GetBotInfo(int iqLevel, const std::string& source)
 {

@@ -36,21 +36,21 @@ constexpr engine::Color ColorFromRgb24(uint32_t rgb)
 class GameConst
 {
 public:
-    static constexpr int StartVelocity = 24;         ///< units/s, start speed of every jump
-    static constexpr int HighJumpStartVelocity = 50; ///< units/s, the player's jumps under the high jump
-    static constexpr int G = 20;                     ///< units/s^2, gravity of the jump model
-    static constexpr int NormalSpeed = 20;           ///< units/s, running speed of every runner
-    static constexpr int SlowSpeed = 17;             ///< units/s, bot leading by 15..30
-    static constexpr int VerySlowSpeed = 14;         ///< units/s, bot leading by more than 30
-    static constexpr int FastSpeed = 23;             ///< units/s, bot trailing by 15..30
-    static constexpr int VeryFastSpeed = 26;         ///< units/s, bot trailing by more than 30
+    static constexpr int StartVelocity = 24;           ///< units/s, start speed of every jump
+    static constexpr int HighJumpStartVelocity = 50;   ///< units/s, the player's jumps under the high jump
+    static constexpr int G = 20;                       ///< units/s^2, gravity of the jump model
+    static constexpr int NormalSpeed = 20;             ///< units/s, running speed of every runner
+    static constexpr int SlowSpeed = 17;               ///< units/s, bot leading by 15..30
+    static constexpr int VerySlowSpeed = 14;           ///< units/s, bot leading by more than 30
+    static constexpr int FastSpeed = 23;               ///< units/s, bot trailing by 15..30
+    static constexpr int VeryFastSpeed = 26;           ///< units/s, bot trailing by more than 30
     static constexpr float NearPlayerDistance = 15.0f; ///< units, first rubber-band distance
     static constexpr float FarPlayerDistance = 30.0f;  ///< units, second rubber-band distance
-    static constexpr int BoostSpeed = 47;            ///< units/s under the nitro boost
-    static constexpr float ObstacleDistance = 80.0f; ///< units between consecutive obstacles
-    static constexpr float LineSpeed = 100.0f;       ///< degrees/s of the aiming sweep
-    static constexpr float MinAngle = 20.0f;         ///< degrees, lowest aiming angle
-    static constexpr float MaxAngle = 80.0f;         ///< degrees, highest aiming angle
+    static constexpr int BoostSpeed = 47;              ///< units/s under the nitro boost
+    static constexpr float ObstacleDistance = 80.0f;   ///< units between consecutive obstacles
+    static constexpr float LineSpeed = 100.0f;         ///< degrees/s of the aiming sweep
+    static constexpr float MinAngle = 20.0f;           ///< degrees, lowest aiming angle
+    static constexpr float MaxAngle = 80.0f;           ///< degrees, highest aiming angle
     static inline const std::string PlayerPetName = "Ostrich";
     static constexpr int PlayerLayer = 9;
     static constexpr int EnemyLayer = 19;
@@ -62,8 +62,8 @@ public:
     static constexpr int ObstacleMiddle = 10; ///< a hit moving obstacle moves itself here
     static constexpr int ObstacleBottom = 13;
 
-    static inline const std::vector<std::string> petNameList = {
-        "Ostrich", "Elephant", "Zebra", "Ox", "Tortoise", "Sheep", "Rabbit", "Hog", "Donkey"};
+    static inline const std::vector<std::string> petNameList = {"Ostrich", "Elephant", "Zebra", "Ox",    "Tortoise",
+                                                                "Sheep",   "Rabbit",   "Hog",   "Donkey"};
     static inline const std::vector<std::string> riderNameList = {
         "None", "Cowboy", "Flash", "MagicBlack", "MagicRed", "Miner", "Luffy", "Witcher", "SnapBack", "Captain"};
     static inline const std::vector<std::string> ThemeNameList = {"WildWestTown", "Beach", "Forest"};

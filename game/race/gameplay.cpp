@@ -10,35 +10,20 @@
 Gameplay::Gameplay() = default;
 Gameplay::~Gameplay() = default;
 
-Gameplay* Gameplay::Instance()
-{
-    return instance_.Get();
-}
+Gameplay* Gameplay::Instance() { return instance_.Get(); }
 
-void Gameplay::Awake()
-{
-    instance_ = this;
-}
+void Gameplay::Awake() { instance_ = this; }
 
 void Gameplay::OnDestroy()
 {
     if (instance_.Get() == this) instance_.Reset();
 }
 
-::Platform* Gameplay::Platform() const
-{
-    return platform.Get();
-}
+::Platform* Gameplay::Platform() const { return platform.Get(); }
 
-Character* Gameplay::Player() const
-{
-    return player.Get();
-}
+Character* Gameplay::Player() const { return player.Get(); }
 
-void Gameplay::SetPlayer(Character* c)
-{
-    player = c;
-}
+void Gameplay::SetPlayer(Character* c) { player = c; }
 
 float Gameplay::CameraX() const
 {
@@ -65,15 +50,9 @@ void Gameplay::TweenFieldOfView(float degrees, float seconds)
         .SetTarget(cam);
 }
 
-void Gameplay::ZoomIn()
-{
-    TweenFieldOfView(80, 0.5f);
-}
+void Gameplay::ZoomIn() { TweenFieldOfView(80, 0.5f); }
 
-void Gameplay::ZoomOut()
-{
-    TweenFieldOfView(95, 0.5f);
-}
+void Gameplay::ZoomOut() { TweenFieldOfView(95, 0.5f); }
 
 void Gameplay::SetWind(int rate)
 {

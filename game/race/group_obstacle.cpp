@@ -9,8 +9,8 @@ void GroupObstacle::Init(int index)
     for (std::size_t i = 0; i < obstacles.size(); ++i) {
         Obstacle* member = obstacles[i].Get();
         if (!member) {
-            engine::Log::Errorf("[GroupObstacle] '{}': member {} is missing; its lane stays open",
-                                gameObject().Name(), i);
+            engine::Log::Errorf("[GroupObstacle] '{}': member {} is missing; its lane stays open", gameObject().Name(),
+                                i);
             continue;
         }
         member->Init(index);

@@ -47,15 +47,9 @@ int RoundHalfToEven(float v)
     return n;
 }
 
-int PreviewPointsUncapped(float jumpTime)
-{
-    return RoundHalfToEven(jumpTime * static_cast<float>(lineLOD));
-}
+int PreviewPointsUncapped(float jumpTime) { return RoundHalfToEven(jumpTime * static_cast<float>(lineLOD)); }
 
-int PreviewPointCount(float jumpTime)
-{
-    return std::min(PreviewPointsUncapped(jumpTime), MaxPreviewPoints);
-}
+int PreviewPointCount(float jumpTime) { return std::min(PreviewPointsUncapped(jumpTime), MaxPreviewPoints); }
 
 float PreviewPointTime(int i, int m, float jumpTime)
 {

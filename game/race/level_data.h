@@ -16,8 +16,8 @@ struct BotData
 /// One level.
 struct LevelData
 {
-    std::string levelName;                                        ///< author's label, not read by the game
-    std::string environmentName = "Beach";                        ///< theme, one of GameConst::ThemeNameList
+    std::string levelName;                                                ///< author's label, not read by the game
+    std::string environmentName = "Beach";                                ///< theme, one of GameConst::ThemeNameList
     std::vector<std::string> obstacleList = {"WallMedium", "WallHeight"}; ///< names under "Obstacles/"
     std::vector<BotData> botList = DefaultBots();
     std::vector<int> powerList; ///< indices in obstacleList of the obstacles that carry a box

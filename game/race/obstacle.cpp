@@ -13,19 +13,13 @@ void Obstacle::Awake()
     if (PowerUpsItem* box = powerUps.Get()) box->gameObject().SetActive(false);
 }
 
-void Obstacle::Init(int index)
-{
-    index_ = index;
-}
+void Obstacle::Init(int index) { index_ = index; }
 
 void Obstacle::OnHit(Character&) {}
 
 void Obstacle::NearHit(Character&) {}
 
-float Obstacle::StartX() const
-{
-    return transform().Position().x + offset.x;
-}
+float Obstacle::StartX() const { return transform().Position().x + offset.x; }
 
 float Obstacle::RunnerSpeedForDelay(const Character& character)
 {

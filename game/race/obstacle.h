@@ -48,7 +48,8 @@ public:
     /// The failure branch: c1 (no jump), c2 (steep or low), jitter; draws in that order.
     static JumpPlan PlanFailedJump(float delay, float minAngle);
     /// A whole roll for a bot of this success rate: u, then the failure draws if it fails.
-    static JumpPlan PlanBotJump(float successRate, float delay, float minAngle, float maxAngle, bool* success = nullptr);
+    static JumpPlan PlanBotJump(float successRate, float delay, float minAngle, float maxAngle,
+                                bool* success = nullptr);
     /// Calls the runner's BotJump after plan.delay seconds of real time.
     static void Schedule(Character& character, const JumpPlan& plan);
 
@@ -57,8 +58,8 @@ public:
 
     void Awake() override;
 
-    float minAngle = 45; ///< degrees, low end of a good take-off
-    float maxAngle = 45; ///< degrees, high end of a good take-off
+    float minAngle = 45;             ///< degrees, low end of a good take-off
+    float maxAngle = 45;             ///< degrees, high end of a good take-off
     engine::Vector2 offset{0, 0.6f}; ///< x: StartX - x
     bool instruction = false;
     engine::Ref<PowerUpsItem> powerUps;

@@ -24,16 +24,10 @@ const LevelData& FallbackLevel()
     return level;
 }
 
-bool Hidden(const Floor& f)
-{
-    return !f.gameObject().ActiveInHierarchy();
-}
+bool Hidden(const Floor& f) { return !f.gameObject().ActiveInHierarchy(); }
 } // namespace
 
-Obstacle* Platform::FirstObstacle()
-{
-    return firstObstacle_.Get();
-}
+Obstacle* Platform::FirstObstacle() { return firstObstacle_.Get(); }
 
 float Platform::PlayerX() const
 {
@@ -82,7 +76,8 @@ void Platform::Init()
         }
     }
     floorPrefabs = environment ? environment->Floors() : std::vector<const engine::Prefab*>{};
-    if (floorPrefabs.empty()) engine::Log::Error("[Platform] no theme with floors could be loaded; the track has no road");
+    if (floorPrefabs.empty())
+        engine::Log::Error("[Platform] no theme with floors could be loaded; the track has no road");
     powerList = level.powerList;
 
     for (const std::string& obstacleName : level.obstacleList) ObstacleTemplate(obstacleName);
@@ -90,8 +85,8 @@ void Platform::Init()
 
     float x = -20;
     for (int i = 0; i < startFloorAmount && !floorPrefabs.empty(); ++i) {
-        const engine::Prefab& prefab = *floorPrefabs[static_cast<std::size_t>(
-            engine::Random::Range(0, static_cast<int>(floorPrefabs.size())))];
+        const engine::Prefab& prefab =
+            *floorPrefabs[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(floorPrefabs.size())))];
         Floor* f = MakeFloor(prefab);
         if (!f) continue;
         engine::Transform& ft = f->transform();
@@ -210,8 +205,8 @@ Floor* Platform::GetRandomFloor()
     if (!candidates_.empty()) {
         chosen = candidates_[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(candidates_.size())))];
     } else {
-        const engine::Prefab& prefab = *floorPrefabs[static_cast<std::size_t>(
-            engine::Random::Range(0, static_cast<int>(floorPrefabs.size())))];
+        const engine::Prefab& prefab =
+            *floorPrefabs[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(floorPrefabs.size())))];
         chosen = MakeFloor(prefab);
         if (!chosen) return nullptr;
     }

@@ -50,11 +50,11 @@ public:
     const std::vector<int>& PowerList() const { return powerList; }
 
     // Scene settings.
-    float respawnRange = 100; ///< a floor goes once its start is this far behind the player
+    float respawnRange = 100;                      ///< a floor goes once its start is this far behind the player
     engine::Ref<engine::SceneObject> obstaclePool; ///< parent of the obstacle instances
-    std::string invisibleFloor;   ///< template left where each recycled floor was
-    int startObstacleAmount = 4;  ///< obstacles laid at the start (and live at once)
-    int startFloorAmount = 4;     ///< floors laid at the start (and live at once)
+    std::string invisibleFloor;                    ///< template left where each recycled floor was
+    int startObstacleAmount = 4;                   ///< obstacles laid at the start (and live at once)
+    int startFloorAmount = 4;                      ///< floors laid at the start (and live at once)
 
 private:
     void UpdateFloor();

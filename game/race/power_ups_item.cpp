@@ -2,8 +2,8 @@
 
 #include "engine/core/random.h"
 #include "engine/physics/collider.h"
-#include "game/race/game_const.h"
 #include "game/data/profile.h"
+#include "game/race/game_const.h"
 
 void PowerUpsItem::RandomType()
 {

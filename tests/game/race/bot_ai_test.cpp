@@ -27,8 +27,8 @@ TEST_F(BotFixture, RubberBandingByDistanceToThePlayer)
     {
         float gap; ///< player x - bot x
         float expected;
-    } cases[] = {{40, 26}, {30.01f, 26}, {30, 23}, {20, 23}, {15.01f, 23}, {15, 20}, {0, 20},
-                 {-15, 20}, {-15.01f, 17}, {-30, 17}, {-30.01f, 14}, {-45, 14}};
+    } cases[] = {{40, 26}, {30.01f, 26}, {30, 23},      {20, 23},  {15.01f, 23},  {15, 20},
+                 {0, 20},  {-15, 20},    {-15.01f, 17}, {-30, 17}, {-30.01f, 14}, {-45, 14}};
     for (auto c : cases) {
         bot.baseSpeed = 20;
         player->transform().SetPosition({100 + c.gap, Character::groundY, 0});
@@ -95,8 +95,7 @@ TEST_F(BotFixture, NoRandomJumpsWellBehindTheCameraOrAtRateZero)
     // Keep the bot behind more than 8 from the camera (it also runs faster to catch up).
     for (int i = 0; i < 60 * 5; ++i) {
         const float px = player->transform().Position().x;
-        if (behind.transform().Position().x > px - 9)
-            behind.transform().SetPosition({px - 30, Character::groundY, 6});
+        if (behind.transform().Position().x > px - 9) behind.transform().SetPosition({px - 30, Character::groundY, 6});
         rw.Step(1);
         ASSERT_NE(behind.GetState(), Character::State::Jumping);
         ASSERT_NE(steady.GetState(), Character::State::Jumping);

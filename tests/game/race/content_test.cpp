@@ -33,7 +33,7 @@ using namespace racetest;
 
 namespace
 {
-const std::vector<std::string> kObstacles = {"WallMedium", "WallHeight", "Crates", "Gates",
+const std::vector<std::string> kObstacles = {"WallMedium", "WallHeight", "Crates",     "Gates",
                                              "Spinner",    "Roller",     "HollowTree", "Hole"};
 
 const engine::Prefab& Load(const std::string& name)
@@ -124,7 +124,8 @@ TEST_F(ContentFixture, EachPetRunsWithEachRiderWithoutComplaint)
         RaceWorld rw;
         rw.Ground(-100, 1000);
         engine::LogCapture cap;
-        engine::SceneObject& obj = engine::Instantiate(Load("Pets/" + petName), {0, 2.5f, 0}, engine::Quaternion(1, 0, 0, 0));
+        engine::SceneObject& obj =
+            engine::Instantiate(Load("Pets/" + petName), {0, 2.5f, 0}, engine::Quaternion(1, 0, 0, 0));
         Character* c = obj.GetComponent<Character>();
         ASSERT_NE(c, nullptr);
         EXPECT_TRUE(c->rb && c->lineRenderer && c->animator && c->model && c->riderTransform);

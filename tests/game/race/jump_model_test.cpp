@@ -16,7 +16,7 @@ struct JumpCase
 
 // Worked values of the model at v0 = 24, landing at take-off height, default factors.
 const JumpCase kCases[] = {
-    {20, 0.82f, 1.68f, 1.07f, 8},  {30, 1.20f, 3.60f, 1.56f, 12}, {45, 1.70f, 7.20f, 1.53f, 17},
+    {20, 0.82f, 1.68f, 1.07f, 8},   {30, 1.20f, 3.60f, 1.56f, 12},  {45, 1.70f, 7.20f, 1.53f, 17},
     {60, 2.08f, 10.80f, 1.87f, 21}, {80, 2.36f, 13.97f, 1.65f, 24},
 };
 } // namespace

@@ -25,10 +25,7 @@ using engine::Vector3;
 namespace
 {
 /// The angle of a v0 24 jump from its flight time.
-float AngleOfJump(float jumpTime)
-{
-    return std::asin(jumpTime * 20.f / 48.f) / JumpModel::DegToRad;
-}
+float AngleOfJump(float jumpTime) { return std::asin(jumpTime * 20.f / 48.f) / JumpModel::DegToRad; }
 
 engine::BoxCollider& HitVolume(engine::SceneObject& obj, const Vector3& size, const Vector3& center = {0, 2, 0})
 {
@@ -282,7 +279,8 @@ TEST_F(ObstacleFixture, OnlyTheFirstRunnerFallsOnAMovingObstacle)
     Character& a = Racer(true, 60, 6);
     Character& b = Racer(true, 58, -6);
     Go();
-    ASSERT_TRUE(rw.StepUntil([&] { return a.GetState() == Character::State::Fall || b.GetState() == Character::State::Fall; }, 200));
+    ASSERT_TRUE(rw.StepUntil(
+        [&] { return a.GetState() == Character::State::Fall || b.GetState() == Character::State::Fall; }, 200));
     rw.Step(8);
     EXPECT_NE(a.GetState() == Character::State::Fall, b.GetState() == Character::State::Fall) << "exactly one falls";
     EXPECT_EQ(m.Layer(), GameConst::ObstacleMiddle);

@@ -9,6 +9,8 @@
 
 #include "engine/anim/anim_registration.h"
 #include "engine/assets/component_registry.h"
+#include "engine/assets/instantiate.h"
+#include "engine/assets/resources.h"
 #include "engine/core/app_paths.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -26,14 +28,12 @@
 #include "game/race/character.h"
 #include "game/race/game_const.h"
 #include "game/race/gameplay.h"
+#include "game/race/group_obstacle.h"
 #include "game/race/obstacle.h"
 #include "game/race/platform.h"
 #include "game/race/race_registration.h"
-#include "game/race/group_obstacle.h"
 #include "game/race/rider.h"
 #include "game/util/ravo_utils.h"
-#include "engine/assets/instantiate.h"
-#include "engine/assets/resources.h"
 #include "game/util/singleton.h"
 
 namespace racetest
@@ -288,7 +288,8 @@ private:
 /// A long level with every obstacle kind, and boxes now and then.
 inline LevelData MixedLevel(const std::string& theme, int count)
 {
-    static const char* kinds[] = {"WallMedium", "Crates", "Gates", "WallHeight", "Hole", "Roller", "HollowTree", "Spinner"};
+    static const char* kinds[] = {"WallMedium", "Crates", "Gates",      "WallHeight",
+                                  "Hole",       "Roller", "HollowTree", "Spinner"};
     LevelData level;
     level.environmentName = theme;
     level.obstacleList.clear();

@@ -70,7 +70,10 @@ struct TrackFixture : ::testing::Test
         for (auto& f : platform->Floors()) xs.push_back(f->transform().Position().x);
         return xs;
     }
-    static std::vector<std::string> Walls(int n) { return std::vector<std::string>(static_cast<std::size_t>(n), "WallMedium"); }
+    static std::vector<std::string> Walls(int n)
+    {
+        return std::vector<std::string>(static_cast<std::size_t>(n), "WallMedium");
+    }
 };
 } // namespace
 
