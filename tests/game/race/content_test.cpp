@@ -2,7 +2,6 @@
 // works with the code, and each obstacle's good angle range clears it while bad jumps do not.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -244,7 +243,6 @@ TEST_F(ContentFixture, GoodJumpsClearEachObstacleAndBadOnesUsuallyDoNot)
         for (float a : {20.f, 80.f}) {
             const Outcome out = RunAt(name, a);
             badCleared += out == Outcome::Cleared;
-            std::printf("%s at %.0f: %s\n", name.c_str(), a, Name(out));
         }
         EXPECT_LE(badCleared, name == std::string("Hole") ? 1 : 0) << name << ": the flattest and steepest jumps fail";
     }
