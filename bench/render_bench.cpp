@@ -5,7 +5,10 @@
 //                      (the software rasteriser's own threads and any wait for them left out)
 //   BM_FrameToPicture  wall time of the same plus swap and glFinish: the frame rate under
 //                      software rendering
+//   BM_RaceFrame...    the same for a race on the shipped content (nine runners, the track, the
+//                      race scene's camera), in the three themes
 // Counters: draw_calls of a frame, allocs (C++ allocations) per frame once steady.
+// With LR_BENCH_SHOTS=DIR each benchmark also saves its last frame there as PNG.
 // Run with SDL_VIDEODRIVER=offscreen (no X server) or under xvfb-run, in a Release build:
 //   SDL_VIDEODRIVER=offscreen build/release/bench_render_bench --benchmark_min_time=3
 #include <benchmark/benchmark.h>
@@ -18,9 +21,12 @@
 #include <thread>
 
 #include "engine/app/sdl_platform.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/gl/gl_renderer.h"
+#include "engine/render/light.h"
 #include "game/app/render_test_scene.h"
+#include "tests/game/race/race_test_world.h"
 
 namespace
 {
@@ -51,13 +57,41 @@ double ThreadCpuSeconds()
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+/// A race on the shipped content, played by the auto-aim, seen by the race scene's camera.
+struct Race
+{
+    racetest::RaceWorld rw{42};
+    racetest::Field field;
+    std::unique_ptr<racetest::AutoAim> aim;
+
+    explicit Race(const std::string& theme)
+    {
+        field = racetest::BuildField(rw, racetest::MixedLevel(theme, 400), 8);
+        rw.camera->transform().SetLocalPosition({-6, 3, -30});
+        rw.camera->transform().SetLocalEulerAngles({10, 14, 0});
+        rw.camera->farClipPlane = 600;
+        rw.camera->clearFlags = engine::CameraClearFlags::Skybox;
+        rw.rig->transform().SetPosition({0, 7.5f, 0});
+        auto& sun = rw.w.CreateObject("Sun");
+        sun.transform().SetEulerAngles({50, -30, 0});
+        sun.AddComponent<engine::Light>().intensity = 1.1f;
+        rw.Step(2);
+        racetest::StartRace(field);
+        aim = std::make_unique<racetest::AutoAim>(rw, *field.player, *field.platform);
+    }
+};
+
 struct Window
 {
     std::unique_ptr<engine::SdlPlatform> platform;
     std::unique_ptr<engine::World> world;
+    std::unique_ptr<Race> race;
+    engine::World* stepped = nullptr;
 
-    bool Open()
+    /// The render test scene, or a race of the theme.
+    bool Open(const std::string& theme = {})
     {
+        engine::Log::SetConsoleLevel(engine::LogLevel::Error);
         engine::WindowOptions o;
         o.width = 540;
         o.height = 960;
@@ -65,34 +99,47 @@ struct Window
         o.vsync = false;
         platform = std::make_unique<engine::SdlPlatform>(o);
         if (!platform->Open()) return false;
-        world = std::make_unique<engine::World>();
-        BuildRenderTestScene(*world);
-        platform->Attach(*world);
-        for (int i = 0; i < 30; ++i) Frame(true); // shaders, uploads, glyphs, particle pools
+        if (theme.empty()) {
+            world = std::make_unique<engine::World>();
+            BuildRenderTestScene(*world);
+            stepped = world.get();
+        } else {
+            race = std::make_unique<Race>(theme);
+            stepped = &race->rw.w;
+        }
+        platform->Attach(*stepped);
+        // Shaders, uploads, glyphs, particle pools; a race gets under way.
+        for (int i = 0; i < (race ? 600 : 30); ++i) Frame(true);
         return true;
     }
     void Frame(bool finish)
     {
-        platform->PumpEvents(*world);
-        world->Step(1.f / 60);
+        platform->PumpEvents(*stepped);
+        if (race) race->aim->BeforeFrame();
+        stepped->Step(1.f / 60);
         platform->Renderer()->Present(0);
         if (finish) {
             platform->Swap();
             glFinish();
         }
     }
+    void Shot(const std::string& name) const
+    {
+        if (const char* dir = std::getenv("LR_BENCH_SHOTS")) platform->SaveScreenshot(std::string(dir) + "/" + name + ".png");
+    }
     ~Window()
     {
-        if (platform && world) platform->Detach(*world);
+        if (platform && stepped) platform->Detach(*stepped);
+        race.reset();
         world.reset();
         platform.reset();
     }
 };
 
-void BM_FrameSubmit(benchmark::State& state)
+void FrameSubmit(benchmark::State& state, const std::string& theme)
 {
     Window w;
-    if (!w.Open()) {
+    if (!w.Open(theme)) {
         state.SkipWithError("no GL window (set SDL_VIDEODRIVER=offscreen or run under xvfb-run)");
         return;
     }
@@ -112,13 +159,21 @@ void BM_FrameSubmit(benchmark::State& state)
     state.counters["draw_calls"] = w.platform->Renderer()->LastFrame().drawCalls;
     state.counters["allocs"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
     state.counters["cores"] = std::thread::hardware_concurrency();
+    w.Shot(theme.empty() ? "render_test" : "race_" + theme);
 }
+void BM_FrameSubmit(benchmark::State& state) { FrameSubmit(state, {}); }
 BENCHMARK(BM_FrameSubmit)->UseManualTime()->Unit(benchmark::kMillisecond);
+void BM_RaceFrameSubmit_WildWestTown(benchmark::State& state) { FrameSubmit(state, "WildWestTown"); }
+void BM_RaceFrameSubmit_Beach(benchmark::State& state) { FrameSubmit(state, "Beach"); }
+void BM_RaceFrameSubmit_Forest(benchmark::State& state) { FrameSubmit(state, "Forest"); }
+BENCHMARK(BM_RaceFrameSubmit_WildWestTown)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RaceFrameSubmit_Beach)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RaceFrameSubmit_Forest)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_FrameToPicture(benchmark::State& state)
+void FrameToPicture(benchmark::State& state, const std::string& theme)
 {
     Window w;
-    if (!w.Open()) {
+    if (!w.Open(theme)) {
         state.SkipWithError("no GL window (set SDL_VIDEODRIVER=offscreen or run under xvfb-run)");
         return;
     }
@@ -126,7 +181,10 @@ void BM_FrameToPicture(benchmark::State& state)
     state.counters["fps"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["cores"] = std::thread::hardware_concurrency();
 }
+void BM_FrameToPicture(benchmark::State& state) { FrameToPicture(state, {}); }
+void BM_RaceFrameToPicture_Forest(benchmark::State& state) { FrameToPicture(state, "Forest"); }
 BENCHMARK(BM_FrameToPicture)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RaceFrameToPicture_Forest)->UseRealTime()->Unit(benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();
