@@ -12,12 +12,15 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
+#include "game/app/check_levels_command.h"
 #include "game/app/cli_commands.h"
+#include "game/app/game_setup.h"
 #include "game/app/launch_paths.h"
 #include "game/app/profile_command.h"
 #include "game/app/render_test_command.h"
 #include "game/app/services_options.h"
 #include "game/services/service_backends.h"
+#include "game/app/simulate_command.h"
 #include "game/app/windowed_run.h"
 
 namespace Log = engine::Log;
@@ -29,12 +32,15 @@ const std::vector<CliCommandAdder> kCommands = {
     AddServiceOptions,
     AddProfileCommand,
     AddRenderTestCommand,
+    AddCheckLevelsCommand,
+    AddSimulateCommand,
 };
 
 // The game's start-up content, put into the world before its first frame: one line per hook.
 std::vector<StartupHook> GameStartupHooks()
 {
     return {
+        PrepareWorld,
         AddServicesStartup,
     };
 }

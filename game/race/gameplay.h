@@ -10,6 +10,9 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/scene_object.h"
+#include "engine/routine/routine.h"
+#include "game/race/game_const.h"
+#include "game/race/game_states.h"
 #include "game/race/jump_model.h"
 #include "game/race/level_data.h"
 
@@ -18,9 +21,15 @@ namespace engine
 class Camera;
 class ParticleSystem;
 class Animator;
+class Text;
+class Dropdown;
+class Button;
+class Prefab;
 } // namespace engine
 class Character;
 class Platform;
+class Obstacle;
+class TopBar;
 
 class Gameplay : public engine::Component
 {
@@ -84,7 +93,45 @@ public:
     /// Shows exactly the message of this power-up and plays "PowerAnimation".
     void PowerUpsMessage(PowerUpsType powerUps);
 
+    // Race set-up (gameplay_setup.cpp).
+    /// Builds the field of the current level: player, finish line, bots, progress bar, texts.
+    void Init();
+    /// One bot per entry (a pet not yet in the race, lane, start, skill, rider, skin colour).
+    void CreateRandomBot(const std::vector<BotData>& botList);
+    /// Debug: the player's pet becomes the one picked in playerPetDropdown.
+    void ChangePetPlayer();
+    /// Debug: every bot gets a new random pet and rider.
+    void RandomBot();
+    /// Debug: the theme always comes from the level, so this does nothing.
+    void ChangeTheme();
+
+    // Start, frame loop and end of the race (gameplay_loop.cpp, gameplay_finish.cpp).
+    /// The home screen's tap: the play state, every runner running, the narrower view.
+    void Play();
+    /// One frame of the race: tutorial, track, runners, near obstacles, finish, standings.
+    void DoFrame();
+    void Win();
+    /// Reloads the race scene and closes the result and home screens.
+    void Replay();
+    /// "1st", "2nd", "3rd", else the number and "th".
+    void SetPlayerPositionText(int p);
+    /// Starts the finish sequence (celebration, podium, camera swing).
+    void Finish();
+    static std::string PositionString(int p);
+
+    // Inspection (tools, tests).
+    const std::vector<engine::Ref<Character>>& Characters() const { return characters; }
+    /// The runners by standing, rearmost first.
+    const std::vector<engine::Ref<Character>>& CharacterLinkedList() const { return characterLinkedList; }
+    const std::string& PlayerPositionString() const { return playerPositionString; }
+    bool FreezeAll() const { return freezeAll; }
+    GameStateManager& StateManager() { return stateManager; }
+    bool IsPlaying() const { return stateManager.CurrentState() == &playState; }
+    bool IsWon() const { return stateManager.CurrentState() == &winState; }
+
     void Awake() override;
+    void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
     // Scene references.
@@ -96,6 +143,16 @@ public:
     engine::Ref<engine::ParticleSystem> windFx;
     std::vector<engine::Ref<engine::SceneObject>> powerUpsMessageList; ///< one per PowerUpsType value
     engine::Ref<engine::Animator> powerUpsAnimation;                   ///< plays "PowerAnimation"
+    engine::Ref<engine::Text> levelText;    ///< the level number
+    engine::Ref<TopBar> topBar;             ///< the progress bar
+    engine::Ref<engine::SceneObject> winFx, winFxNow; ///< celebration effects of the finish
+    engine::Ref<engine::Text> positionText; ///< the player's standing
+    std::vector<engine::Ref<engine::SceneObject>> finishPositions; ///< podium spots, first place first
+    std::vector<std::string> characterPrefabs; ///< pet names offered by the debug pet list
+    engine::Ref<engine::Dropdown> playerPetDropdown, themeDropdown; ///< debug controls
+    engine::Ref<engine::Button> randomBotButton;                   ///< debug: re-rolls the bots
+    engine::Ref<engine::SceneObject> holdGuide, releaseGuide;      ///< the tutorial's hints
+    engine::Ref<engine::SceneObject> collectBoxText;               ///< level 2: take the box
 
     // Set-up values.
     std::string petPlayerName = "Ostrich";
@@ -108,6 +165,11 @@ public:
 
 private:
     void TweenFieldOfView(float degrees, float seconds);
+    void JumpTutorialFrame(bool& frameDone);
+    void UpdateStandings();
+    engine::Routine IEFinish();
+    /// A runner copied from a pet model under the controller's object; null when it has no Character.
+    Character* CreateRunner(const engine::Prefab& pet);
 
     static inline bool jumpTutorial_ = true;
     static inline engine::Ref<Gameplay> instance_;
@@ -117,4 +179,22 @@ private:
     int playerPosition_ = 0;
     float startRaceTime_ = 0;
     std::optional<::LevelData> levelData_;
+
+    // Race loop state.
+    std::vector<engine::Ref<Character>> characters;          ///< the bots in level order, the player last
+    std::vector<engine::Ref<Character>> characterLinkedList; ///< by standing, rearmost first
+    GameStateManager stateManager;
+    InitState initState;
+    PlayState playState;
+    WinState winState;
+    int _playerPosition = 0;  ///< the standing computed this frame
+    int p = 0;                ///< bots behind the player while counting
+    std::string playerPositionString = "1st";
+    engine::Ref<Obstacle> aheadObstacle;
+    bool freezeAll = false;   ///< the tutorial has frozen the field
+
+    // Set-up state.
+    int tmpLane = -1; ///< lane sign of the bot being placed: +1 is z = +6, -1 is z = -6
+    const engine::Prefab* petPrefab = nullptr;
+    std::vector<std::string> createdBotList{GameConst::petNameList[0]}; ///< pets already in the race
 };

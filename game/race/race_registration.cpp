@@ -10,6 +10,11 @@
 #include "engine/render/line_renderer.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
+#include "engine/ui/button.h"
+#include "engine/ui/dropdown.h"
+#include "engine/ui/rect_layout.h"
+#include "engine/ui/text.h"
+#include "game/race/camera_controller.h"
 #include "game/race/character.h"
 #include "game/race/environment_data.h"
 #include "game/race/exploder.h"
@@ -25,6 +30,7 @@
 #include "game/race/roller_obstacle.h"
 #include "game/race/spinning_obstacle.h"
 #include "game/race/static_obstacle.h"
+#include "game/race/top_bar.h"
 #include "game/race/wall_obstacle.h"
 
 // Engine types the race's fields use (materials, colliders, renderers) must be registered first.
@@ -36,6 +42,11 @@ void RegisterRaceComponents(engine::ComponentRegistry& reg)
                                           {"Freeze", PT::Freeze},
                                           {"HighJump", PT::HighJump},
                                           {"Boulder", PT::Boulder}});
+
+    reg.Register<TopBar>("TopBar").Field("bar", &TopBar::bar).Field("dot", &TopBar::dot).Field("fill", &TopBar::fill);
+    reg.Register<CameraController>("CameraController")
+        .Field("heightDamping", &CameraController::heightDamping)
+        .Field("height", &CameraController::height);
 
     reg.Register<Gameplay>("Gameplay")
         .Field("cameraController", &Gameplay::cameraController)
@@ -52,7 +63,20 @@ void RegisterRaceComponents(engine::ComponentRegistry& reg)
         .Field("maxJetpackAngle", &Gameplay::maxJetpackAngle)
         .Field("lowJumpFactor", &Gameplay::lowJumpFactor)
         .Field("midJumpFactor", &Gameplay::midJumpFactor)
-        .Field("highJumpFactor", &Gameplay::highJumpFactor);
+        .Field("highJumpFactor", &Gameplay::highJumpFactor)
+        .Field("levelText", &Gameplay::levelText)
+        .Field("topBar", &Gameplay::topBar)
+        .Field("winFx", &Gameplay::winFx)
+        .Field("winFxNow", &Gameplay::winFxNow)
+        .Field("positionText", &Gameplay::positionText)
+        .Field("finishPositions", &Gameplay::finishPositions)
+        .Field("characterPrefabs", &Gameplay::characterPrefabs)
+        .Field("playerPetDropdown", &Gameplay::playerPetDropdown)
+        .Field("themeDropdown", &Gameplay::themeDropdown)
+        .Field("randomBotButton", &Gameplay::randomBotButton)
+        .Field("holdGuide", &Gameplay::holdGuide)
+        .Field("releaseGuide", &Gameplay::releaseGuide)
+        .Field("collectBoxText", &Gameplay::collectBoxText);
 
     reg.Register<Character>("Character")
         .Field("enemy", &Character::enemy)

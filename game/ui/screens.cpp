@@ -9,6 +9,7 @@
 #include "game/data/preference.h"
 #include "game/data/profile.h"
 #include "game/data/statistics.h"
+#include "game/race/gameplay.h"
 #include "game/services/ads.h"
 #include "game/services/analytics.h"
 #include "game/services/config.h"
@@ -69,7 +70,7 @@ void UIHome::Update()
     if (!active || !Utils::NonUITapped()) return;
     active = false;
     if (auto* sm = Scenes()) sm->CloseScene(SceneID::Home);
-    if (StartRace) StartRace();
+    if (auto* g = Gameplay::Instance()) g->Play();
 }
 
 void UIHome::AnimateIn()

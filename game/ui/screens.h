@@ -29,9 +29,6 @@ public:
     void Settings();
     void Shop();
 
-    /// Starts the race of the loaded race scene (the race controller sets it).
-    static inline std::function<void()> StartRace;
-
     engine::Ref<engine::CanvasGroup> canvasGroup;
     engine::Ref<engine::Text> levelText;
     engine::Ref<engine::Button> rateButton, settingsButton, shopButton;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/core/app_paths.h"
 #include "engine/device/device.h"
 #include "engine/device/device_backend.h"
 #include "engine/input/input_system.h"
@@ -12,9 +13,12 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_layout.h"
 #include "engine/ui/ui_builder.h"
+#include "game/app/game_setup.h"
 #include "game/data/preference.h"
 #include "game/data/profile.h"
 #include "game/data/statistics.h"
+#include "game/race/gameplay.h"
+#include "game/race/platform.h"
 #include "game/services/config.h"
 #include "game/services/fake_services.h"
 #include "game/ui/scene_manager.h"
@@ -46,7 +50,6 @@ protected:
     {
         engine::Device::Reset();
         engine::Device::SetBackend(urls);
-        UIHome::StartRace = [this] { ++raceStarts; };
         engine::World& w = *world;
         engine::EventSystem::Of(w);
         w.SetUnitLoader([](engine::World& wd, engine::ContentUnit& unit) {
@@ -68,7 +71,6 @@ protected:
     }
     void TearDown() override
     {
-        UIHome::StartRace = nullptr;
         engine::Device::Reset();
     }
     std::vector<std::string> Design() const { return game->designEvents; }
@@ -84,7 +86,8 @@ protected:
 
     std::shared_ptr<UrlRecorder> urls = std::make_shared<UrlRecorder>();
     SceneManager* sm = nullptr;
-    int raceStarts = 0;
+    /// Races started: the play state logs "level_1_start" on a fresh profile.
+    int RaceStarts() const { return CountDesign("level_1_start"); }
 };
 } // namespace
 
@@ -180,6 +183,15 @@ TEST_F(Screens, SoundToggledThreeTimesInTwoSecondsLogsOnce)
 
 TEST_F(Screens, TapOnAControlDoesNotStartTheRaceButATapOnTheGameDoesOnce)
 {
+    // A small race for the home screen to start: controller, track and finish line.
+    engine::AppPaths::SetAssetsRoot(LR_SOURCE_ASSETS);
+    RegisterGameComponents();
+    auto& race = world->CreateObject("Race");
+    world->BeginBatch();
+    auto& gameplay = race.AddComponent<Gameplay>();
+    gameplay.platform = &world->CreateObject("Track", &race.transform()).AddComponent<Platform>();
+    gameplay.finishLine = &world->CreateObject("FinishLine", &race.transform());
+    world->EndBatch();
     auto& input = engine::InputSystem::Of(*world).Scripted();
     auto& canvas = engine::ui::CreateCanvas(*world, "Home", 10);
     auto& settingsButton = engine::ui::CreateButton(canvas.transform(), "Settings", "SETTINGS");
@@ -188,13 +200,13 @@ TEST_F(Screens, TapOnAControlDoesNotStartTheRaceButATapOnTheGameDoesOnce)
     Frames(2);
     input.Next().Tap({540, 0.9f * 1920});
     Frames(3);
-    EXPECT_EQ(raceStarts, 0);
+    EXPECT_EQ(RaceStarts(), 0);
     input.Next().Tap({540, 500});
     Frames(3);
-    EXPECT_EQ(raceStarts, 1);
+    EXPECT_EQ(RaceStarts(), 1);
     input.Next().Tap({540, 500});
     Frames(3);
-    EXPECT_EQ(raceStarts, 1) << "later taps do nothing until home is shown again";
+    EXPECT_EQ(RaceStarts(), 1) << "later taps do nothing until home is shown again";
 }
 
 TEST_F(Screens, BackKeyOpensExitFromHomeAndClosesIt)

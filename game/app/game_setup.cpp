@@ -1,0 +1,48 @@
+#include "game/app/game_setup.h"
+
+#include "engine/anim/anim_registration.h"
+#include "engine/assets/component_registry.h"
+#include "engine/assets/content_unit_loader.h"
+#include "engine/audio/audio_registration.h"
+#include "engine/core/world.h"
+#include "engine/input/input_system.h"
+#include "engine/physics/physics_registration.h"
+#include "engine/render/render_registration.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/ui_registration.h"
+#include "game/data/data_registration.h"
+#include "game/presentation/presentation_audio_components.h"
+#include "game/presentation/presentation_render_components.h"
+#include "game/race/race_registration.h"
+#include "game/services/service_registration.h"
+#include "game/ui/screen_registration.h"
+#include "game/util/util_components.h"
+
+void RegisterGameComponents()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    auto& reg = engine::ComponentRegistry::Instance();
+    // Engine types first: the game's fields name them.
+    engine::RegisterPhysicsComponents(reg);
+    engine::RegisterRenderComponents(reg);
+    engine::RegisterAnimComponents(reg);
+    engine::RegisterAudioComponents(reg);
+    engine::RegisterUiComponents(reg);
+    RegisterUtilComponents(reg);
+    RegisterPresentationRenderComponents(reg);
+    RegisterPresentationAudioComponents(reg);
+    RegisterDataComponents(reg);
+    RegisterServiceComponents(reg);
+    RegisterRaceComponents(reg);
+    RegisterScreenComponents(reg);
+}
+
+void PrepareWorld(engine::World& world)
+{
+    RegisterGameComponents();
+    engine::InstallContentUnitLoader(world);
+    engine::InputSystem::Of(world);
+    engine::EventSystem::Of(world);
+}

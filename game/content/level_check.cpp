@@ -1,0 +1,101 @@
+#include "game/content/level_check.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/assets/resources.h"
+#include "game/content/asset_manager.h"
+#include "game/race/game_const.h"
+#include "game/race/obstacle.h"
+#include "game/race/prefab_util.h"
+
+namespace
+{
+constexpr const char* kRandom = "Random"; ///< asks for a random pet or rider
+
+/// Level number of a mapper problem ("/levelList/6/botList/0/pet: ..." is level 7), else 0.
+int LevelOf(const std::string& problem)
+{
+    static const std::string prefix = "/levelList/";
+    if (problem.rfind(prefix, 0) != 0) return 0;
+    const char* start = problem.c_str() + prefix.size();
+    char* end = nullptr;
+    const long index = std::strtol(start, &end, 10);
+    return end != start ? static_cast<int>(index) + 1 : 0;
+}
+
+bool ObstacleModel(const std::string& name)
+{
+    const std::string path = "Obstacles/" + name;
+    if (name.empty() || !engine::Resources::Exists(path)) return false;
+    const engine::Prefab* prefab = engine::Resources::LoadPrefab(path);
+    return prefab && PrefabRootComponent<Obstacle>(*prefab);
+}
+} // namespace
+
+std::string LevelCheck::Format(const LevelProblem& p)
+{
+    return (p.level > 0 ? "level " + std::to_string(p.level) : std::string("file")) + ": " + p.message;
+}
+
+std::vector<LevelProblem> LevelCheck::CheckText(std::string_view text)
+{
+    LevelFileRead read = LevelFile::Parse(text);
+    std::vector<LevelProblem> out;
+    for (const std::string& p : read.problems) out.push_back({LevelOf(p), p});
+    if (read.list) {
+        std::vector<LevelProblem> more = Check(*read.list);
+        out.insert(out.end(), more.begin(), more.end());
+    }
+    std::stable_sort(out.begin(), out.end(), [](const LevelProblem& a, const LevelProblem& b) { return a.level < b.level; });
+    return out;
+}
+
+std::vector<LevelProblem> LevelCheck::Check(const LevelList& list)
+{
+    std::vector<LevelProblem> out;
+    const AssetManager* assets = AssetManager::Instance();
+    if (!assets) {
+        out.push_back({0, "no asset catalogue to check the names against"});
+        return out;
+    }
+    if (list.levelList.empty()) out.push_back({0, "the file holds no level"});
+    const auto& themes = GameConst::ThemeNameList;
+    for (std::size_t i = 0; i < list.levelList.size(); ++i) {
+        const LevelData& l = list.levelList[i];
+        const int n = static_cast<int>(i) + 1;
+        auto add = [&](std::string m) { out.push_back({n, std::move(m)}); };
+
+        if (std::find(themes.begin(), themes.end(), l.environmentName) == themes.end())
+            add("theme '" + l.environmentName + "' is not one of WildWestTown, Beach, Forest");
+        else if (!assets->GetEnvironment(l.environmentName))
+            add("theme '" + l.environmentName + "' has no model Environments/" + l.environmentName + "Data");
+
+        if (l.obstacleList.empty()) add("the obstacle list is empty");
+        for (std::size_t k = 0; k < l.obstacleList.size(); ++k)
+            if (!ObstacleModel(l.obstacleList[k]))
+                add("obstacle " + std::to_string(k) + " '" + l.obstacleList[k] + "' has no obstacle model Obstacles/" +
+                    l.obstacleList[k]);
+
+        for (std::size_t k = 0; k < l.powerList.size(); ++k) {
+            const int at = l.powerList[k];
+            if (at < 0 || at >= static_cast<int>(l.obstacleList.size()))
+                add("power-up box " + std::to_string(k) + " is on obstacle " + std::to_string(at) + ", outside the " +
+                    std::to_string(l.obstacleList.size()) + " obstacles");
+        }
+
+        for (std::size_t k = 0; k < l.botList.size(); ++k) {
+            const BotData& b = l.botList[k];
+            const std::string bot = "bot " + std::to_string(k + 1);
+            if (b.pet != kRandom && !assets->GetPet(b.pet)) add(bot + ": pet '" + b.pet + "' names no pet model");
+            if (b.rider != kRandom && !assets->GetRider(b.rider)) add(bot + ": rider '" + b.rider + "' names no rider model");
+            if (b.iqLevel < 0 || b.iqLevel >= static_cast<int>(GameConst::BotInfoList.size()))
+                add(bot + ": iqLevel " + std::to_string(b.iqLevel) + " is outside 0-4");
+        }
+        const std::size_t maxBots = GameConst::petNameList.size() - 1;
+        if (l.botList.size() > maxBots)
+            add(std::to_string(l.botList.size()) + " bots, but only " + std::to_string(maxBots) +
+                " pets are left for bots: the rest are left out");
+    }
+    return out;
+}

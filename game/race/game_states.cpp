@@ -1,0 +1,115 @@
+#include "game/race/game_states.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <typeinfo>
+
+#include "engine/core/time.h"
+#include "game/data/preference.h"
+#include "game/data/profile.h"
+#include "game/presentation/sound_manager.h"
+#include "game/race/character.h"
+#include "game/race/gameplay.h"
+#include "game/race/hole.h"
+#include "game/race/obstacle.h"
+#include "game/race/platform.h"
+#include "game/services/ads.h"
+#include "game/services/analytics.h"
+#include "game/ui/scene_manager.h"
+#include "game/util/device_utils.h"
+
+using Ravo::SceneID;
+using Ravo::SceneManager;
+using Ravo::SceneOpenType;
+
+namespace
+{
+int ProfileLevel()
+{
+    const Profile* p = Profile::Instance();
+    return p ? p->Level() : 0;
+}
+
+std::string LevelEvent(int level, const std::string& what)
+{
+    return "level_" + std::to_string(level) + "_" + what;
+}
+} // namespace
+
+void GameStateManager::ChangeState(GameState* nextState)
+{
+    if (nextState == currentState_) return;
+    if (currentState_) currentState_->Exit();
+    currentState_ = nextState;
+    if (nextState) nextState->Enter();
+}
+
+void InitState::Enter()
+{
+    if (SceneManager* sm = SceneManager::Instance()) {
+        sm->HideSplash();
+        sm->HideLoading();
+        sm->OpenScene(SceneID::Home, {}, SceneOpenType::Additive);
+    }
+    if (Gameplay* gp = Gameplay::Instance()) gp->Init();
+    Analytics::LogEvent(LevelEvent(ProfileLevel(), "home"));
+    // Memory of the last race went with its scene: nothing is collected here.
+}
+
+void PlayState::Enter()
+{
+    Analytics::LogEvent(LevelEvent(ProfileLevel(), "start"));
+    if (Ads* ads = Ads::Instance()) ads->SetInterstitialAllowed(false);
+}
+
+void PlayState::Execute()
+{
+    if (Gameplay* gp = Gameplay::Instance()) gp->DoFrame();
+}
+
+void PlayState::Exit()
+{
+    if (Ads* ads = Ads::Instance()) ads->SetInterstitialAllowed(true);
+}
+
+void WinState::Enter()
+{
+    Gameplay* gp = Gameplay::Instance();
+    Profile* profile = Profile::Instance();
+    const int level = profile ? profile->Level() : 0;
+    const Character* player = gp ? gp->Player() : nullptr;
+
+    if (gp) {
+        Analytics::LogEvent(LevelEvent(level, "finish_pos_" + std::to_string(gp->PlayerPosition())));
+        const double seconds = engine::Time::RealtimeSinceStartup() - static_cast<double>(gp->StartRaceTime());
+        char time[32];
+        std::snprintf(time, sizeof time, "finish_time_%.2f", seconds);
+        Analytics::LogEvent(LevelEvent(level, time));
+        Analytics::LogEvent(LevelEvent(level, "finish_fail_" + std::to_string(player ? player->FailCount() : 0)));
+        const std::vector<int>& fails = gp->FailList();
+        for (int f : fails) Analytics::LogEvent(LevelEvent(level, "pattern_" + std::to_string(f) + "_fail"));
+        if (const Platform* platform = gp->Platform()) {
+            for (const engine::Ref<Obstacle>& ref : platform->AllObstacles()) {
+                const Obstacle* o = ref.Get();
+                if (!o) continue;
+                const bool failed = std::find(fails.begin(), fails.end(), o->Index()) != fails.end();
+                // A hole is reported done even when the player fell into it.
+                if (failed && typeid(*o) != typeid(Hole)) continue;
+                Analytics::LogEvent(LevelEvent(level, "pattern_" + std::to_string(o->Index()) + "_done"));
+            }
+        }
+        gp->Finish();
+    }
+    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySFX("success");
+    if (profile) {
+        profile->SetLevel(level + 1);
+        profile->SetPlayCount(profile->PlayCount() + 1);
+    }
+    if (SceneManager* sm = SceneManager::Instance()) {
+        sm->CloseScene(SceneID::Home);
+        sm->OpenScene(SceneID::Result, true, SceneOpenType::Additive);
+    }
+    if (const Preference* pref = Preference::Instance(); pref && pref->VibrationOn())
+        if (Ravo::Utils* utils = Ravo::Utils::Instance()) utils->VibrateHeavy();
+}
