@@ -69,6 +69,7 @@ bool SdlPlatform::Open()
     if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     GlDialect dialect = GlDialect::Es3;
     for (bool es : {true, false}) {
+        if (es && options_.desktopGl) continue;
         AskForContext(es);
         window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    std::max(options_.width, 64), std::max(options_.height, 64), flags);

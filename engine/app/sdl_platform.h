@@ -26,6 +26,7 @@ struct WindowOptions
     bool fullscreen = false;
     bool vsync = true;
     bool hidden = false;        ///< no visible window (tests); drawing works the same
+    bool desktopGl = false;     ///< skip ES and take the desktop GL 3.3 core fallback (tests of it)
     std::string screenshotPath; ///< save the last frame here as PNG, stepping fixed frames
 };
 

@@ -226,3 +226,43 @@ TEST_F(GlRendererTest, TheWindowBringsItsPhoneBridgeWhileItRuns)
     EXPECT_EQ(during, "sdl");
     EXPECT_STRNE(Device::Backend().Name(), "sdl");
 }
+
+// The fallback where ES is missing: the same scene through a desktop GL 3.3 core context.
+TEST(GlDesktopFallback, DrawsTheSameScene)
+{
+    WindowOptions o;
+    o.width = 64;
+    o.height = 64;
+    o.hidden = true;
+    o.desktopGl = true;
+    // Kept open to the end of the process, as the fixture's window is (the leak checker).
+    static SdlPlatform* open = nullptr;
+    if (!open) {
+        auto* p = new SdlPlatform(o);
+        if (!p->Open()) {
+            delete p;
+            GTEST_SKIP() << "no desktop GL 3.3 core context here";
+        }
+        open = p;
+    }
+    SdlPlatform& desktop = *open;
+    ASSERT_EQ(desktop.Renderer()->Dialect(), GlDialect::Core33);
+    World w;
+    SceneObject& camObj = w.CreateObject("Camera");
+    camObj.transform().SetEulerAngles({0, 90, 0});
+    auto& cam = camObj.AddComponent<Camera>();
+    cam.clearFlags = CameraClearFlags::SolidColor;
+    cam.backgroundColor = {0, 0, 1, 1};
+    SceneObject& box = Primitives::CreateObject(w, PrimitiveType::Box);
+    box.transform().SetPosition({5, 0, 0});
+    auto m = std::make_shared<Material>("Unlit/Color");
+    m->SetColor({1, 0, 0, 1});
+    box.GetComponent<MeshRenderer>()->SetSharedMaterial(m);
+    RunOptions run;
+    run.maxFrames = 2;
+    ASSERT_FALSE(desktop.Run(w, run).failed);
+    Texture2D shot(64, 64);
+    ASSERT_TRUE(desktop.Renderer()->ReadScreenPixels(shot));
+    EXPECT_LT(Diff(shot.GetPixel(32, 32), {1, 0, 0, 1}), 0.02f);
+    EXPECT_LT(Diff(shot.GetPixel(1, 1), {0, 0, 1, 1}), 0.02f);
+}
