@@ -9,8 +9,11 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 
-void UISlider::Awake()
+void UISlider::Awake() { Listen(); }
+
+void UISlider::Listen()
 {
+    if (listening_) return;
     engine::Slider* s = slider.Get();
     if (!s) {
         engine::Log::Errorf("UISlider on '{}': no slider is set", gameObject().Name());
@@ -18,10 +21,12 @@ void UISlider::Awake()
     }
     s->onValueChanged.RemoveAllListeners();
     s->onValueChanged.AddListener([this](float v) { UpdateValue(v); });
+    listening_ = true;
 }
 
 void UISlider::Init(const std::string& name, float value, float min, float max, Callback callback)
 {
+    Listen(); // a row made under a hidden panel has not woken yet, and must still follow its slider
     if (engine::Text* label = txtName.Get()) label->text = name;
     minValue = min;
     maxValue = max;

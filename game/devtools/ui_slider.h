@@ -42,5 +42,9 @@ public:
     Callback onValueChanged;
 
 private:
+    /// Makes the slider report to this row only (once).
+    void Listen();
+
     float _curvalue = 0;
+    bool listening_ = false;
 };

@@ -66,8 +66,12 @@ bool UITuning::AddTunningField(const std::string& typeName, const std::string& f
     const engine::ComponentRegistry& reg = engine::ComponentRegistry::Instance();
     const engine::ComponentType* type = reg.Find(typeName);
     const engine::FieldInfo* info = type ? type->FindField(field) : nullptr;
+    if (!type) {
+        Log::Errorf("UITuning: no component type '{}' is registered; {}.{} is not added", typeName, typeName, field);
+        return false;
+    }
     if (!info) {
-        Log::Errorf("UITuning: {} has no registered field '{}'", type ? typeName : "unknown type " + typeName, field);
+        Log::Errorf("UITuning: {} has no registered field '{}'", typeName, field);
         return false;
     }
     const engine::FieldKind kind = info->Kind();
