@@ -14,13 +14,15 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <thread>
 
 #include "engine/app/sdl_platform.h"
+#include "engine/core/app_paths.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/gl/gl_renderer.h"
@@ -92,6 +94,11 @@ struct Window
     bool Open(const std::string& theme = {})
     {
         engine::Log::SetConsoleLevel(engine::LogLevel::Error);
+        // Progress a race saves goes to a folder of the benchmark's own, not the working folder.
+        const auto data = std::filesystem::temp_directory_path() / "lr_render_bench_data";
+        std::error_code ec;
+        std::filesystem::create_directories(data, ec);
+        engine::AppPaths::SetDataDir(data.string());
         engine::WindowOptions o;
         o.width = 540;
         o.height = 960;
@@ -125,7 +132,8 @@ struct Window
     }
     void Shot(const std::string& name) const
     {
-        if (const char* dir = std::getenv("LR_BENCH_SHOTS")) platform->SaveScreenshot(std::string(dir) + "/" + name + ".png");
+        if (const char* dir = std::getenv("LR_BENCH_SHOTS"))
+            platform->SaveScreenshot(std::string(dir) + "/" + name + ".png");
     }
     ~Window()
     {

@@ -1,11 +1,11 @@
 #include "engine/app/debug_gui.h"
 
 #include <SDL2/SDL.h>
+
+#include <algorithm>
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
-
-#include <algorithm>
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"

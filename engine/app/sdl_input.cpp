@@ -153,9 +153,12 @@ bool SdlInput::Handle(const SDL_Event& e, InputSystem& input)
     case SDL_MOUSEBUTTONUP: {
         if (e.button.which == SDL_TOUCH_MOUSEID) return true;
         int button = -1;
-        if (e.button.button == SDL_BUTTON_LEFT) button = 0;
-        else if (e.button.button == SDL_BUTTON_RIGHT) button = 1;
-        else if (e.button.button == SDL_BUTTON_MIDDLE) button = 2;
+        if (e.button.button == SDL_BUTTON_LEFT)
+            button = 0;
+        else if (e.button.button == SDL_BUTTON_RIGHT)
+            button = 1;
+        else if (e.button.button == SDL_BUTTON_MIDDLE)
+            button = 2;
         if (button < 0) return true;
         mouse_ = FromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
         mouseSeen_ = true;
@@ -169,7 +172,9 @@ bool SdlInput::Handle(const SDL_Event& e, InputSystem& input)
         const int64_t slot = FingerSlot(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
         if (slot < 0) return true;
         const Vector2 p = FromTouch(e.tfinger.x, e.tfinger.y);
-        const K kind = e.type == SDL_FINGERDOWN ? K::PointerDown : e.type == SDL_FINGERUP ? K::PointerUp : K::PointerMove;
+        const K kind = e.type == SDL_FINGERDOWN ? K::PointerDown
+                       : e.type == SDL_FINGERUP ? K::PointerUp
+                                                : K::PointerMove;
         input.Push(RawInputEvent::Pointer(kind, slot, p));
         if (e.type == SDL_FINGERUP) fingerLive_[static_cast<std::size_t>(slot)] = false;
         return true;
@@ -196,7 +201,8 @@ bool SdlInput::Handle(const SDL_Event& e, InputSystem& input)
             if (p.id != e.cbutton.which) continue;
             if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A && down != p.aDown) {
                 p.aDown = down;
-                input.Push(RawInputEvent::Pointer(down ? K::PointerDown : K::PointerUp, kPadPointerBase + p.id, standIn));
+                input.Push(
+                    RawInputEvent::Pointer(down ? K::PointerDown : K::PointerUp, kPadPointerBase + p.id, standIn));
             } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B && down != p.bDown) {
                 p.bDown = down;
                 input.Push(RawInputEvent::Key(down ? K::KeyDown : K::KeyUp, KeyCode::Escape));

@@ -4,8 +4,8 @@
 
 #include <chrono>
 #include <cmath>
-#include <string_view>
 #include <exception>
+#include <string_view>
 
 #include "engine/app/debug_gui.h"
 #include "engine/app/frame_pacer.h"

@@ -58,8 +58,10 @@ const std::shared_ptr<Texture2D>& UiPainter::Sprite(const std::string& name)
         Log::Errorf("[UI] sprite '{}': only names inside the content folder are read; drawn as a plain colour", name);
     } else {
         const std::string path = FindFile(name, {"", ".png", ".jpg"});
-        if (path.empty()) Log::Errorf("[UI] sprite '{}': no image file in the content folder; drawn as a plain colour", name);
-        else tex = Texture2D::Load(path);
+        if (path.empty())
+            Log::Errorf("[UI] sprite '{}': no image file in the content folder; drawn as a plain colour", name);
+        else
+            tex = Texture2D::Load(path);
         if (tex) tex->wrapMode = TextureWrapMode::Clamp;
     }
     return sprites_.emplace(name, std::move(tex)).first->second;
@@ -111,7 +113,8 @@ void UiPainter::Render()
                 q.uv = img->fillOrigin == FillOrigin::Left ? Vector4(0, 0, f, 1) : Vector4(1 - f, 0, 1, 1);
             }
             if (q.texture && img->preserveAspect && q.texture->Height() > 0 && q.rect.height > 0) {
-                const float texAspect = static_cast<float>(q.texture->Width()) / static_cast<float>(q.texture->Height());
+                const float texAspect =
+                    static_cast<float>(q.texture->Width()) / static_cast<float>(q.texture->Height());
                 const float rectAspect = q.rect.width / q.rect.height;
                 if (rectAspect > texAspect) {
                     const float w = q.rect.height * texAspect;

@@ -108,6 +108,7 @@ int RunGame(CliContext& ctx)
     options.maxFrames = ctx.frames;
     options.realTime = ctx.realTime || !ctx.headless;
     if (!ctx.headless) options.realTime = ctx.screenshot.empty();
+    if (ctx.headless && !ctx.screenshot.empty()) Log::Warning("--screenshot needs the window; not taken with --headless");
     const engine::RunResult result = ctx.headless ? engine::HeadlessPlatform().Run(world, options)
                                                   : RunWindowed(world, options, {ctx.screenshot});
     Log::Infof("{} frames run{}", result.frames, result.quitRequested ? ", the game quit" : "");

@@ -90,11 +90,12 @@ RenderTestScene BuildRenderTestScene(World& w, const RenderTestOptions& opt)
     runner.transform().SetPosition({8, 2.4f, 0});
     const auto fur = Lit({0.95f, 0.55f, 0.15f, 1}), dark = Lit({0.25f, 0.18f, 0.12f, 1});
     Part(w, PrimitiveType::Capsule, {0, 0, 0}, {1.4f, 1.2f, 1.4f}, fur, &runner.transform())
-        .transform().SetLocalEulerAngles({0, 0, 90});
+        .transform()
+        .SetLocalEulerAngles({0, 0, 90});
     Part(w, PrimitiveType::Sphere, {1.4f, 0.9f, 0}, {1.1f, 1.1f, 1.1f}, fur, &runner.transform());
     for (int i = 0; i < 4; ++i)
-        Part(w, PrimitiveType::Cylinder, {i < 2 ? 0.7f : -0.7f, -1.4f, i % 2 ? 0.45f : -0.45f}, {0.3f, 0.6f, 0.3f}, dark,
-             &runner.transform());
+        Part(w, PrimitiveType::Cylinder, {i < 2 ? 0.7f : -0.7f, -1.4f, i % 2 ? 0.45f : -0.45f}, {0.3f, 0.6f, 0.3f},
+             dark, &runner.transform());
 
     if (opt.effects) {
         // The aiming preview: the 45-degree arc of the jump model (speed 24, gravity 20).

@@ -12,10 +12,10 @@ class World;
 
 struct RenderTestOptions
 {
-    int crates = 300;     ///< boxes along both sides of the road, in three materials
-    bool shadows = true;  ///< a shadow camera with a ShadowCaster
-    bool effects = true;  ///< the preview line and the particle trail
-    bool ui = true;       ///< title text and a rounded button
+    int crates = 300;    ///< boxes along both sides of the road, in three materials
+    bool shadows = true; ///< a shadow camera with a ShadowCaster
+    bool effects = true; ///< the preview line and the particle trail
+    bool ui = true;      ///< title text and a rounded button
 };
 
 struct RenderTestScene

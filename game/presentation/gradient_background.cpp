@@ -34,8 +34,10 @@ void GradientBackground::CreateOrGetBackgroundObject()
     if (!bgObj.Alive()) bgObj = &CreateGradientObject(100);
     if (auto* r = bgObj->GetComponent<MeshRenderer>()) {
         // The quad stays the same; only its colours change (no new mesh per step of a fade).
-        if (mesh_ && r->GetMesh() == mesh_) mesh_->SetColors({color0, color0, color1, color1});
-        else r->SetMesh(mesh_ = CreateMesh(color0, color1));
+        if (mesh_ && r->GetMesh() == mesh_)
+            mesh_->SetColors({color0, color0, color1, color1});
+        else
+            r->SetMesh(mesh_ = CreateMesh(color0, color1));
     }
     SetMeshLocalScale();
 }

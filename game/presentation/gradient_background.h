@@ -23,10 +23,10 @@ class GradientBackground : public engine::Component
 public:
     const char* TypeName() const override { return "GradientBackground"; }
 
-    engine::Ref<engine::Camera> camera;       ///< the camera whose view the quad fills
-    engine::Gradient gradient;                ///< source of the two colours
-    const engine::Shader* shader = nullptr;   ///< the quad's material shader (a vertex-colour backdrop when none)
-    engine::Ref<engine::SceneObject> bgObj;   ///< the quad's object, made on first need
+    engine::Ref<engine::Camera> camera;            ///< the camera whose view the quad fills
+    engine::Gradient gradient;                     ///< source of the two colours
+    const engine::Shader* shader = nullptr;        ///< the quad's material shader (a vertex-colour backdrop when none)
+    engine::Ref<engine::SceneObject> bgObj;        ///< the quad's object, made on first need
     engine::Color color0 = engine::Color::White(); ///< bottom
     engine::Color color1 = engine::Color::White(); ///< top
 

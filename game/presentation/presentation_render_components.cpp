@@ -29,7 +29,9 @@ bool ParseColor(const nlohmann::json& j, Color& c, std::string& error)
         const std::string s = j.get<std::string>();
         if ((s.size() == 7 || s.size() == 9) && s[0] == '#' &&
             s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos) {
-            auto byte = [&](std::size_t at) { return static_cast<float>(std::stoi(s.substr(at, 2), nullptr, 16)) / 255.f; };
+            auto byte = [&](std::size_t at) {
+                return static_cast<float>(std::stoi(s.substr(at, 2), nullptr, 16)) / 255.f;
+            };
             c = {byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.f};
             return true;
         }

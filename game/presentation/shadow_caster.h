@@ -33,10 +33,10 @@ class ShadowCaster : public engine::Component
 public:
     const char* TypeName() const override { return "ShadowCaster"; }
 
-    float shadowBias = 0.005f;               ///< published as "_ShadowBias"
-    float shadowStrength = 0.5f;             ///< "_OneMinusShadowStrength" = 1 - 0.5 x this
-    const engine::Shader* shader = nullptr;  ///< replacement shader of the shadow camera
-    engine::Ref<engine::Camera> cam;         ///< the shadow camera, on this object
+    float shadowBias = 0.005f;                                        ///< published as "_ShadowBias"
+    float shadowStrength = 0.5f;                                      ///< "_OneMinusShadowStrength" = 1 - 0.5 x this
+    const engine::Shader* shader = nullptr;                           ///< replacement shader of the shadow camera
+    engine::Ref<engine::Camera> cam;                                  ///< the shadow camera, on this object
     static inline std::shared_ptr<engine::RenderTexture> depthTarget; ///< the shared shadow map
     static inline const engine::Matrix4 bias = shadow_detail::BiasMatrix();
 
@@ -59,7 +59,7 @@ class SimpleShadowCaster : public engine::Component
 public:
     const char* TypeName() const override { return "SimpleShadowCaster"; }
 
-    float shadowStrength = 0.5f;             ///< "_ShadowStrength" = 0.5 x this
+    float shadowStrength = 0.5f; ///< "_ShadowStrength" = 0.5 x this
     const engine::Shader* shader = nullptr;
     engine::Ref<engine::Camera> cam;
     static inline std::shared_ptr<engine::RenderTexture> depthTarget; ///< the shared silhouette texture

@@ -66,8 +66,10 @@ protected:
         o.hidden = true;
         o.vsync = false;
         auto* p = new SdlPlatform(o);
-        if (p->Open()) platform = p;
-        else delete p;
+        if (p->Open())
+            platform = p;
+        else
+            delete p;
     }
 
     void SetUp() override

@@ -74,8 +74,8 @@ const FontGlyph& Font::Glyph(uint32_t codepoint)
     const float scale = impl_->emScale * kFieldEm;
     const float edge = 128.f, perPixel = edge / static_cast<float>(kFieldPadding);
     int w = 0, h = 0, xoff = 0, yoff = 0;
-    unsigned char* field = stbtt_GetCodepointSDF(&impl_->info, scale, cp, kFieldPadding, static_cast<unsigned char>(edge),
-                                                 perPixel, &w, &h, &xoff, &yoff);
+    unsigned char* field = stbtt_GetCodepointSDF(&impl_->info, scale, cp, kFieldPadding,
+                                                 static_cast<unsigned char>(edge), perPixel, &w, &h, &xoff, &yoff);
     if (field && w > 0 && h > 0) {
         if (shelfX_ + w + 1 > kAtlasSize) {
             shelfX_ = 1;

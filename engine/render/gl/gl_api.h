@@ -7,8 +7,8 @@ namespace engine
 {
 enum class GlDialect
 {
-    Es3,     ///< OpenGL ES 3.x: "#version 300 es"
-    Core33   ///< desktop OpenGL 3.3 core: "#version 330 core"
+    Es3,   ///< OpenGL ES 3.x: "#version 300 es"
+    Core33 ///< desktop OpenGL 3.3 core: "#version 330 core"
 };
 
 /// Logs any pending GL errors with the place they were seen; true when there were none.

@@ -104,7 +104,8 @@ void GlCanvas::Begin(GLuint texture, const CanvasClip& clip)
     clip_ = clip;
 }
 
-void GlCanvas::Emit(const CanvasRect& r, const Color& c, Vector4 uv, float radius, float rotation, float kind, float depth)
+void GlCanvas::Emit(const CanvasRect& r, const Color& c, Vector4 uv, float radius, float rotation, float kind,
+                    float depth)
 {
     const Vector2 half(r.width * 0.5f, r.height * 0.5f);
     const Vector2 centre(r.x + half.x, r.y + half.y);
@@ -194,7 +195,8 @@ void GlCanvas::Flush()
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    if (clip_.depth < -1.f) glDisable(GL_DEPTH_TEST);
+    if (clip_.depth < -1.f)
+        glDisable(GL_DEPTH_TEST);
     else {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);

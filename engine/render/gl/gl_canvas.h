@@ -29,10 +29,10 @@ struct CanvasQuad
 {
     CanvasRect rect;
     Color color = Color::White();
-    float cornerRadius = 0;            ///< pixels
-    float rotation = 0;                ///< degrees about the rect's centre, counter-clockwise
-    std::shared_ptr<Texture> texture;  ///< none: plain colour
-    Vector4 uv{0, 0, 1, 1};            ///< u0, v0, u1, v1 of the texture
+    float cornerRadius = 0;           ///< pixels
+    float rotation = 0;               ///< degrees about the rect's centre, counter-clockwise
+    std::shared_ptr<Texture> texture; ///< none: plain colour
+    Vector4 uv{0, 0, 1, 1};           ///< u0, v0, u1, v1 of the texture
 };
 
 /// Where a draw may land and how it meets the 3D scene.

@@ -238,7 +238,8 @@ bool GlRenderer::Init()
     std::vector<uint8_t> disc(kDisc * kDisc * 4);
     for (int y = 0; y < kDisc; ++y)
         for (int x = 0; x < kDisc; ++x) {
-            const float dx = (static_cast<float>(x) + 0.5f) / kDisc * 2 - 1, dy = (static_cast<float>(y) + 0.5f) / kDisc * 2 - 1;
+            const float dx = (static_cast<float>(x) + 0.5f) / kDisc * 2 - 1,
+                        dy = (static_cast<float>(y) + 0.5f) / kDisc * 2 - 1;
             const float a = std::clamp(1.f - std::sqrt(dx * dx + dy * dy), 0.f, 1.f);
             uint8_t* p = &disc[static_cast<std::size_t>(y * kDisc + x) * 4];
             p[0] = p[1] = p[2] = 255;
@@ -254,11 +255,14 @@ bool GlRenderer::Init()
     glBindVertexArray(lineVao_);
     glBindBuffer(GL_ARRAY_BUFFER, lineBuffer_);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex), reinterpret_cast<void*>(offsetof(LineVertex, pos)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
+                          reinterpret_cast<void*>(offsetof(LineVertex, pos)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex), reinterpret_cast<void*>(offsetof(LineVertex, color)));
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
+                          reinterpret_cast<void*>(offsetof(LineVertex, color)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(LineVertex), reinterpret_cast<void*>(offsetof(LineVertex, uv)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(LineVertex),
+                          reinterpret_cast<void*>(offsetof(LineVertex, uv)));
 
     const float quad[8] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
     glGenVertexArrays(1, &particleVao_);
@@ -412,7 +416,8 @@ GlRenderer::MeshGpu* GlRenderer::MeshFor(const MeshDraw& d)
     }
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, slot->vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(MeshVertex)), verts.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(MeshVertex)), verts.data(),
+                 GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, slot->ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
                  GL_STATIC_DRAW);
@@ -524,8 +529,10 @@ uint8_t GlRenderer::KindOf(const Material& m)
     if (s == lastShader_) return lastKind_;
     const std::string_view name = s ? std::string_view(s->Name()) : std::string_view();
     uint8_t kind = KindLit;
-    if (Contains(name, "Background")) kind = KindBackground;
-    else if (Contains(name, "Unlit") || Contains(name, "Sprites") || Contains(name, "UI/") || Contains(name, "Particles"))
+    if (Contains(name, "Background"))
+        kind = KindBackground;
+    else if (Contains(name, "Unlit") || Contains(name, "Sprites") || Contains(name, "UI/") ||
+             Contains(name, "Particles"))
         kind = KindUnlit;
     lastShader_ = s;
     lastKind_ = kind;
@@ -565,7 +572,8 @@ void GlRenderer::Clear(const CameraView& v)
     switch (v.camera->clearFlags) {
     case CameraClearFlags::Skybox:
         if (RenderSettings::skybox && !v.replacementShader)
-            bg = PickColor(*RenderSettings::skybox, {"_HorizonColor", "_TopColor", "_SkyColor", "_SkyTint", "_Color"}, bg);
+            bg = PickColor(*RenderSettings::skybox, {"_HorizonColor", "_TopColor", "_SkyColor", "_SkyTint", "_Color"},
+                           bg);
         [[fallthrough]];
     case CameraClearFlags::SolidColor: bits = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT; break;
     case CameraClearFlags::Depth: bits = GL_DEPTH_BUFFER_BIT; break;
@@ -691,7 +699,8 @@ void GlRenderer::CollectBatches(const CameraView& v, bool opaque, bool replaceme
 
 void GlRenderer::UploadInstances()
 {
-    StreamUpload(GL_ARRAY_BUFFER, instanceBuffer_, instanceCapacity_, instances_.data(), instances_.size() * sizeof(Instance));
+    StreamUpload(GL_ARRAY_BUFFER, instanceBuffer_, instanceCapacity_, instances_.data(),
+                 instances_.size() * sizeof(Instance));
 }
 
 void GlRenderer::SetCommonUniforms(const GlProgram& p, const CameraView& v)
@@ -767,8 +776,10 @@ void GlRenderer::DrawBatches(const CameraView& v, bool replacement, bool depthOn
                 SetFloat(p, "uLit", b.kind == KindLit ? 1.f : 0.f);
                 SetFog(p, b.kind != KindBackground);
                 // A backdrop neither hides nor is hidden: everything else draws over it.
-                if (b.kind == KindBackground) glDisable(GL_DEPTH_TEST);
-                else glEnable(GL_DEPTH_TEST);
+                if (b.kind == KindBackground)
+                    glDisable(GL_DEPTH_TEST);
+                else
+                    glEnable(GL_DEPTH_TEST);
                 glDepthMask(b.kind == KindBackground || transparent ? GL_FALSE : GL_TRUE);
             }
             if (static_cast<int>(b.receive) != boundReceive) {
@@ -848,7 +859,8 @@ void GlRenderer::DrawLines(const CameraView& v)
             lineVerts_.push_back({p + half, c, {t, 1}});
         }
     }
-    StreamUpload(GL_ARRAY_BUFFER, lineBuffer_, lineCapacity_, lineVerts_.data(), lineVerts_.size() * sizeof(LineVertex));
+    StreamUpload(GL_ARRAY_BUFFER, lineBuffer_, lineCapacity_, lineVerts_.data(),
+                 lineVerts_.size() * sizeof(LineVertex));
     glUseProgram(line_.Id());
     SetCommonUniforms(line_, v);
     SetFog(line_, true);
@@ -899,8 +911,10 @@ void GlRenderer::DrawParticles(const CameraView& v)
         const auto& mats = ps->sharedMaterials();
         const Material* m = !mats.empty() && mats[0] ? mats[0].get() : nullptr;
         const bool additive = m && m->GetShader() && Contains(m->GetShader()->Name(), "Additive");
-        if (additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-        else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        if (additive)
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        else
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         SetColorUniform(particle_.Uniform("uTint"), m ? m->color() : Color::White());
         const std::shared_ptr<Texture>* t = m ? FindTexture(*m, "_MainTex") : nullptr;
         glBindTexture(GL_TEXTURE_2D, t ? TextureId(t->get(), t) : softDisc_);
@@ -934,8 +948,11 @@ bool GlRenderer::ReadScreenPixels(Texture2D& into)
         const int sy = std::min(h - 1, static_cast<int>((static_cast<int64_t>(y) * h + h / 2) / th));
         for (int x = 0; x < tw; ++x) {
             const int sx = std::min(w - 1, static_cast<int>((static_cast<int64_t>(x) * w + w / 2) / tw));
-            const uint8_t* s = &readback_[(static_cast<std::size_t>(sy) * static_cast<std::size_t>(w) + static_cast<std::size_t>(sx)) * 4];
-            px[static_cast<std::size_t>(y) * static_cast<std::size_t>(tw) + static_cast<std::size_t>(x)] = {s[0], s[1], s[2], 255};
+            const uint8_t* s =
+                &readback_[(static_cast<std::size_t>(sy) * static_cast<std::size_t>(w) + static_cast<std::size_t>(sx)) *
+                           4];
+            px[static_cast<std::size_t>(y) * static_cast<std::size_t>(tw) + static_cast<std::size_t>(x)] = {s[0], s[1],
+                                                                                                            s[2], 255};
         }
     }
     into.SetPixels32(px);

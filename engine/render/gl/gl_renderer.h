@@ -34,10 +34,10 @@ struct MeshDraw;
 /// Draw calls and work of one frame.
 struct GlFrameStats
 {
-    int drawCalls = 0;    ///< every glDraw* of the frame (3D views and the UI)
-    int views = 0;        ///< cameras rendered
-    int instances = 0;    ///< mesh instances drawn
-    int uiDrawCalls = 0;  ///< of drawCalls, those of the UI
+    int drawCalls = 0;   ///< every glDraw* of the frame (3D views and the UI)
+    int views = 0;       ///< cameras rendered
+    int instances = 0;   ///< mesh instances drawn
+    int uiDrawCalls = 0; ///< of drawCalls, those of the UI
 };
 
 class GlRenderer : public RenderBackend

@@ -6,19 +6,19 @@ namespace
 {
 // Fog shared by every 3D program: x = mode (0 none, 1 linear, 2 exp, 3 exp2), y = start,
 // z = end, w = density; distances in world units from the camera.
-#define LR_FOG_GLSL                                                                          \
-    "uniform vec4 uFogColor;\n"                                                              \
-    "uniform vec4 uFogParams;\n"                                                             \
-    "float FogFactor(float d) {\n"                                                           \
-    "    if (uFogParams.x < 0.5) return 0.0;\n"                                              \
-    "    if (uFogParams.x < 1.5) {\n"                                                        \
-    "        float span = uFogParams.z - uFogParams.y;\n"                                    \
-    "        if (span <= 0.0) return d >= uFogParams.z ? 1.0 : 0.0;\n"                       \
-    "        return clamp((d - uFogParams.y) / span, 0.0, 1.0);\n"                           \
-    "    }\n"                                                                                \
-    "    float k = uFogParams.w * d;\n"                                                      \
-    "    if (uFogParams.x < 2.5) return clamp(1.0 - exp(-k), 0.0, 1.0);\n"                   \
-    "    return clamp(1.0 - exp(-k * k), 0.0, 1.0);\n"                                       \
+#define LR_FOG_GLSL                                                                                                    \
+    "uniform vec4 uFogColor;\n"                                                                                        \
+    "uniform vec4 uFogParams;\n"                                                                                       \
+    "float FogFactor(float d) {\n"                                                                                     \
+    "    if (uFogParams.x < 0.5) return 0.0;\n"                                                                        \
+    "    if (uFogParams.x < 1.5) {\n"                                                                                  \
+    "        float span = uFogParams.z - uFogParams.y;\n"                                                              \
+    "        if (span <= 0.0) return d >= uFogParams.z ? 1.0 : 0.0;\n"                                                 \
+    "        return clamp((d - uFogParams.y) / span, 0.0, 1.0);\n"                                                     \
+    "    }\n"                                                                                                          \
+    "    float k = uFogParams.w * d;\n"                                                                                \
+    "    if (uFogParams.x < 2.5) return clamp(1.0 - exp(-k), 0.0, 1.0);\n"                                             \
+    "    return clamp(1.0 - exp(-k * k), 0.0, 1.0);\n"                                                                 \
     "}\n"
 } // namespace
 

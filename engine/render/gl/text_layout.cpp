@@ -92,13 +92,17 @@ int TextLayout::Layout(Font& font, std::string_view text, const TextBox& box, co
     block_ = {widest, blockHeight};
 
     float top = box.y + box.height; // top of the block
-    if (style.alignY == TextAlignY::Middle) top = box.y + (box.height + blockHeight) * 0.5f;
-    else if (style.alignY == TextAlignY::Bottom) top = box.y + blockHeight;
+    if (style.alignY == TextAlignY::Middle)
+        top = box.y + (box.height + blockHeight) * 0.5f;
+    else if (style.alignY == TextAlignY::Bottom)
+        top = box.y + blockHeight;
     float baseline = top - font.Ascent() * style.size;
     for (const Line& l : lines_) {
         float x = box.x;
-        if (style.alignX == TextAlignX::Center) x = box.x + (box.width - l.width) * 0.5f;
-        else if (style.alignX == TextAlignX::Right) x = box.x + box.width - l.width;
+        if (style.alignX == TextAlignX::Center)
+            x = box.x + (box.width - l.width) * 0.5f;
+        else if (style.alignX == TextAlignX::Right)
+            x = box.x + box.width - l.width;
         uint32_t prev = 0;
         for (std::size_t i = l.begin; i < l.end; ++i) {
             const uint32_t cp = codepoints_[i];
@@ -123,8 +127,8 @@ float TextLayout::FitSize(Font& font, std::string_view text, const TextBox& box,
         float widest = 0;
         for (const Line& l : lines_) widest = std::max(widest, l.width);
         const float lineHeight = font.LineHeight() * static_cast<float>(mid) * style.lineSpacing;
-        const float height =
-            lineHeight * static_cast<float>(lines_.size() - 1) + (font.Ascent() - font.Descent()) * static_cast<float>(mid);
+        const float height = lineHeight * static_cast<float>(lines_.size() - 1) +
+                             (font.Ascent() - font.Descent()) * static_cast<float>(mid);
         if (widest <= box.width + 0.5f && height <= box.height + 0.5f) {
             best = mid;
             lo = mid + 1;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+
 #include <imgui.h>
 
 #include "engine/app/debug_gui.h"

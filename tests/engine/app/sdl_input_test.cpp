@@ -134,10 +134,17 @@ TEST_F(SdlInputTest, SpaceBarPressesThePointerAndEscapeIsTheBackKey)
 TEST(SdlKeys, MapToTheGamesKeyCodes)
 {
     const std::pair<SDL_Keycode, KeyCode> cases[] = {
-        {SDLK_a, KeyCode::A},         {SDLK_z, KeyCode::Z},           {SDLK_0, KeyCode::Alpha0},
-        {SDLK_9, KeyCode::Alpha9},    {SDLK_F1, KeyCode::F1},         {SDLK_F12, KeyCode::F12},
-        {SDLK_RETURN, KeyCode::Return}, {SDLK_LEFT, KeyCode::LeftArrow}, {SDLK_LSHIFT, KeyCode::LeftShift},
-        {SDLK_AC_BACK, KeyCode::Escape}, {SDLK_CAPSLOCK, KeyCode::None},
+        {SDLK_a, KeyCode::A},
+        {SDLK_z, KeyCode::Z},
+        {SDLK_0, KeyCode::Alpha0},
+        {SDLK_9, KeyCode::Alpha9},
+        {SDLK_F1, KeyCode::F1},
+        {SDLK_F12, KeyCode::F12},
+        {SDLK_RETURN, KeyCode::Return},
+        {SDLK_LEFT, KeyCode::LeftArrow},
+        {SDLK_LSHIFT, KeyCode::LeftShift},
+        {SDLK_AC_BACK, KeyCode::Escape},
+        {SDLK_CAPSLOCK, KeyCode::None},
     };
     for (const auto& [sdl, key] : cases) EXPECT_EQ(SdlInput::MapKey(sdl), key) << SDL_GetKeyName(sdl);
 }

@@ -14,8 +14,7 @@ using namespace gltest;
 namespace
 {
 class GlRendererTest : public GlWindowTest
-{
-};
+{};
 } // namespace
 
 TEST_F(GlRendererTest, SkyGradientAboveAndBelowARedBoxInTheMiddle)
@@ -101,8 +100,8 @@ TEST_F(GlRendererTest, ThreeHundredBoxesOfThreeMaterialsTakeFewDrawCalls)
     cam.farClipPlane = 200;
     const std::shared_ptr<Material> mats[3] = {Lit({1, 0, 0, 1}), Lit({0, 1, 0, 1}), Lit({0, 0, 1, 1})};
     for (int i = 0; i < 300; ++i) {
-        MeshRenderer& r = Box({static_cast<float>(i % 20) * 1.8f - 17.1f, 0, static_cast<float>(i / 20) * 1.8f - 12.6f}, {1, 1, 1},
-                              mats[i % 3]);
+        MeshRenderer& r = Box({static_cast<float>(i % 20) * 1.8f - 17.1f, 0, static_cast<float>(i / 20) * 1.8f - 12.6f},
+                              {1, 1, 1}, mats[i % 3]);
         if (i % 2) r.material(); // every other box has its own copy, as a tinted rider does
     }
     Frames();

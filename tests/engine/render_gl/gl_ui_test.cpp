@@ -53,7 +53,7 @@ TEST_F(GlUiTest, RoundedImagesAndGroupAlpha)
 
     const int cx = kWidth / 2, cy = kHeight / 2;
     EXPECT_LT(Diff(Pixel(cx, cy), {1, 0, 0, 1}), 0.02f);
-    EXPECT_LT(Diff(Pixel(cx + 45, cy), {1, 0, 0, 1}), 0.02f); // inside the circle's edge
+    EXPECT_LT(Diff(Pixel(cx + 45, cy), {1, 0, 0, 1}), 0.02f);        // inside the circle's edge
     EXPECT_LT(Diff(Pixel(cx + 46, cy + 46), Color::Black()), 0.02f); // the square's corner is cut
     EXPECT_LT(Diff(Pixel(cx, static_cast<int>(kHeight * 0.1f)), {0, 0, 0.5f, 1}), 0.03f);
     EXPECT_GE(Renderer().LastFrame().uiDrawCalls, 1);

@@ -57,11 +57,14 @@ TEST_F(PresentationGlTest, ShadowCastersDarkenTheGroundUnderTheBoxByTheirStrengt
         bool simple;
         float strength, factor;
     };
-    for (const Case c : {Case{false, 0.5f, 0.75f}, Case{false, 1.f, 0.5f}, Case{true, 0.5f, 0.75f}, Case{true, 1.f, 0.5f}}) {
+    for (const Case c :
+         {Case{false, 0.5f, 0.75f}, Case{false, 1.f, 0.5f}, Case{true, 0.5f, 0.75f}, Case{true, 1.f, 0.5f}}) {
         NewWorld();
         Camera* view = nullptr;
-        if (c.simple) ShadowScene<SimpleShadowCaster>(c.strength, view);
-        else ShadowScene<ShadowCaster>(c.strength, view);
+        if (c.simple)
+            ShadowScene<SimpleShadowCaster>(c.strength, view);
+        else
+            ShadowScene<ShadowCaster>(c.strength, view);
         Frames();
         const Color shadowed = PixelAt(view->WorldToScreenPoint({0, 0, 0}));
         const Color lit = PixelAt(view->WorldToScreenPoint({0, 0, 6}));

@@ -69,7 +69,8 @@ TEST_F(ShadowFixture, StrengthsGiveTheirPublishedValues)
     for (const Case c : {Case{0.5f, 0.75f, 0.25f}, Case{1.f, 0.5f, 0.5f}, Case{0.f, 1.f, 0.f}}) {
         World world;
         Shader::ClearGlobals();
-        auto make = [&](auto* tag, float depth) -> auto& {
+        auto make = [&](auto* tag, float depth) -> auto&
+        {
             using C = std::remove_pointer_t<decltype(tag)>;
             SceneObject& obj = world.CreateObject("Shadow");
             world.BeginBatch();

@@ -12,8 +12,7 @@ using namespace racetest;
 namespace
 {
 class RaceGlTest : public GlWindowTest
-{
-};
+{};
 } // namespace
 
 TEST_F(RaceGlTest, ARaceFrameOfEachThemeStaysWithinTheDrawCallBudget)
