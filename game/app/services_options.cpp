@@ -2,7 +2,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include "engine/assets/resources.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "game/app/game_setup.h"
 #include "game/services/game_manager.h"
 #include "game/services/service_backends.h"
 
@@ -24,6 +27,15 @@ void AddServicesStartup(engine::World& world)
 {
     // Backends of an earlier run in this process (tests, tools) follow that run's data folder.
     ServiceBackends::Reset();
+    PrepareWorld(world); // also when called without the game's other start-up hooks (tests, tools)
+    // The start-up content (GameManager, the scene manager with its shields and splash)
+    // arrives on the first frame and stays for the whole run.
+    if (engine::Resources::LoadScene("GameManager")) {
+        world.LoadUnitAsync("GameManager");
+        return;
+    }
+    engine::Log::Error("start-up content scenes/GameManager.json is missing or unusable; starting the services "
+                       "without the screens' shields and splash");
     auto& obj = world.CreateObject("GameManager");
     obj.AddComponent<GameManager>();
     world.DontDestroyOnLoad(obj);

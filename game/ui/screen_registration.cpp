@@ -1,6 +1,9 @@
 #include "game/ui/screen_registration.h"
 
+#include "engine/anim/animated_properties.h"
 #include "engine/assets/component_registry.h"
+#include "engine/core/scene_object.h"
+#include "engine/ui/canvas_group.h"
 #include "game/ui/popup_animation.h"
 #include "game/ui/scene_manager.h"
 #include "game/ui/scene_shield.h"
@@ -10,6 +13,12 @@ using namespace Ravo;
 
 void RegisterScreenComponents(engine::ComponentRegistry& reg)
 {
+    // Clips of the screens' parts ("FadeIn", "FadeOut") drive a UI group's opacity.
+    if (!engine::AnimatedProperties::Find("alpha"))
+        engine::AnimatedProperties::Register(
+            "alpha",
+            {[](engine::SceneObject& o) -> engine::Component* { return o.GetComponent<engine::CanvasGroup>(); },
+             [](engine::Component& c, float v) { static_cast<engine::CanvasGroup&>(c).alpha = v; }});
     reg.Register<SceneManager>("SceneManager")
         .Field("loadingScreen", &SceneManager::loadingScreen)
         .Field("popupShield", &SceneManager::popupShield)
@@ -35,7 +44,12 @@ void RegisterScreenComponents(engine::ComponentRegistry& reg)
         .Field("rateButton", &UIHome::rateButton)
         .Field("settingsButton", &UIHome::settingsButton)
         .Field("shopButton", &UIHome::shopButton);
-    reg.Register<UIResult>("UIResult").Base<Scene>().Field("nextButton", &UIResult::nextButton);
+    reg.Register<UIResult>("UIResult")
+        .Base<Scene>()
+        .Field("nextButton", &UIResult::nextButton)
+        .Field("placeText", &UIResult::placeText)
+        .Field("headlineText", &UIResult::headlineText);
+    reg.Register<UIShop>("UIShop").Base<Scene>().Field("backButton", &UIShop::backButton);
     reg.Register<UIGameplay>("UIGameplay").Base<Scene>();
     reg.Register<UISettings>("UISettings")
         .Base<Popup>()

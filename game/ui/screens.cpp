@@ -132,6 +132,15 @@ void UIResult::Awake()
     OnClick(nextButton, [this] { Next(); });
 }
 
+void UIResult::OnEnable()
+{
+    const Gameplay* gp = Gameplay::Instance();
+    const int place = gp ? gp->PlayerPosition() : 0;
+    if (place < 1) return; // no race behind this screen: the layout's text stays
+    if (auto* t = placeText.Get()) t->text = Gameplay::PositionString(place);
+    if (auto* t = headlineText.Get()) t->text = place == 1 ? "YOU WIN!" : place <= 3 ? "GREAT RACE!" : "FINISHED!";
+}
+
 void UIResult::Next()
 {
     auto next = [] {
@@ -156,6 +165,32 @@ void UIGameplay::Replay()
     }
 }
 
+// ---- shop ------------------------------------------------------------------------
+
+void UIShop::Awake()
+{
+    OnClick(backButton, [this] { Back(); });
+}
+
+void UIShop::AnimateIn()
+{
+    if (auto* sm = Scenes()) sm->HideLoading();
+    ReportIn();
+}
+
+void UIShop::Back()
+{
+    SceneManager* sm = Scenes();
+    if (!sm) return;
+    // The race scene's start hides the cover again and opens the home screen.
+    sm->ShowLoading(false, 1.f, [] {
+        if (auto* s = SceneManager::Instance()) {
+            s->OpenScene(SceneID::Gameplay, {}, SceneOpenType::Additive);
+            s->CloseScene(SceneID::Shop);
+        }
+    });
+}
+
 // ---- settings -------------------------------------------------------------------
 
 void UISettings::Awake()
@@ -163,6 +198,9 @@ void UISettings::Awake()
     OnClick(sfxButton, [this] { ToggleSfx(); });
     OnClick(vibrateButton, [this] { ToogleVibration(); });
     OnClick(closeButton, [this] { Close(); });
+    // The remove-ads and social buttons are the layout's objects of those names.
+    if (auto* o = noAdsButton.Get()) OnClick(o->GetComponent<engine::Button>(), [this] { RemoveAds(); });
+    if (auto* o = fbButton.Get()) OnClick(o->GetComponent<engine::Button>(), [this] { FB(); });
 }
 
 void UISettings::OnEnable()

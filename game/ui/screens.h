@@ -43,10 +43,14 @@ class UIResult : public Scene
 {
 public:
     void Awake() override;
+    /// Shows the player's standing in the race just finished.
+    void OnEnable() override;
     void Init(const std::any& data) override {}
     void Next();
 
     engine::Ref<engine::Button> nextButton;
+    engine::Ref<engine::Text> placeText;    ///< "1st", "2nd", ...
+    engine::Ref<engine::Text> headlineText; ///< a cheer that fits the place
 };
 
 /// The race scene's own screen.
@@ -96,6 +100,19 @@ public:
 
 private:
     engine::TweenHandle closeLater_;
+};
+
+/// The shop: it takes over from the loading cover the home screen raised, and its back
+/// button (or the back key) covers the screen again and brings the race back.
+class UIShop : public Scene
+{
+public:
+    void Awake() override;
+    void AnimateIn() override;
+    void OnBackButtonPressed() override { Back(); }
+    void Back();
+
+    engine::Ref<engine::Button> backButton;
 };
 
 class UIExit : public Popup

@@ -1,0 +1,221 @@
+// The screens' layouts in use: taps on their buttons and the back key go through the scene
+// manager to the right dialogs and settings; taps on the game start the race; the shop comes
+// and goes under the loading cover; the result shows the place and leads to the next race.
+#include <algorithm>
+
+#include "engine/ui/text.h"
+#include "game/data/preference.h"
+#include "game/data/profile.h"
+#include "game/race/gameplay.h"
+#include "game/screens/screen_test_world.h"
+#include "game/ui/custom_toggle.h"
+#include "game/ui/scene_shield.h"
+
+using namespace screentest;
+
+namespace
+{
+class ScreenFlow : public ScreenWorld
+{
+protected:
+    void SetUp() override
+    {
+        ScreenWorld::SetUp();
+        StartUp();
+        sm->HideSplash();
+        ToHome();
+    }
+    int CountDesign(const std::string& name) const
+    {
+        return static_cast<int>(std::count(game->designEvents.begin(), game->designEvents.end(), name));
+    }
+    std::string TopPopupName() const { return TopPopup() ? TopPopup()->gameObject().Name() : "none"; }
+    bool Shows(SceneID id, const std::string& path)
+    {
+        engine::SceneObject* o = Node(id, path);
+        return o && o->ActiveInHierarchy();
+    }
+    bool LoadingShown() const { return sm->loadingShield->gameObject().ActiveSelf(); }
+};
+} // namespace
+
+TEST_F(ScreenFlow, SettingsButtonOpensSettingsWhoseCloseButtonClosesIt)
+{
+    Tap(SceneID::Home, "SettingsButton");
+    EXPECT_EQ(TopPopupName(), "Settings");
+    EXPECT_TRUE(sm->popupShield->gameObject().ActiveSelf());
+    EXPECT_FALSE(RaceStarted()) << "a tap on a button is not a tap on the game";
+    Tap(SceneID::Settings, "Panel/Close");
+    EXPECT_EQ(TopPopupName(), "none");
+    EXPECT_FALSE(sm->popupShield->gameObject().ActiveSelf());
+    EXPECT_EQ(VisibleSceneNames(), (std::vector<std::string>{"Gameplay", "Home"}));
+    EXPECT_EQ(ErrorLines(), std::vector<std::string>{});
+}
+
+TEST_F(ScreenFlow, SettingsSwitchesFlipTheSettingsAndShowTheirState)
+{
+    Tap(SceneID::Home, "SettingsButton");
+    ASSERT_TRUE(Preference::Instance()->SfxOn());
+    ASSERT_TRUE(Preference::Instance()->VibrationOn());
+    EXPECT_TRUE(Shows(SceneID::Settings, "Panel/Sound/Switch/On"));
+    EXPECT_FALSE(Shows(SceneID::Settings, "Panel/Sound/Switch/Off"));
+
+    Tap(SceneID::Settings, "Panel/Sound/Switch");
+    EXPECT_FALSE(Preference::Instance()->SfxOn());
+    EXPECT_TRUE(Preference::Instance()->VibrationOn());
+    EXPECT_FALSE(Shows(SceneID::Settings, "Panel/Sound/Switch/On"));
+    EXPECT_TRUE(Shows(SceneID::Settings, "Panel/Sound/Switch/Off"));
+    EXPECT_EQ(CountDesign("settings_sound_off"), 1);
+
+    Tap(SceneID::Settings, "Panel/Vibration/Switch");
+    EXPECT_FALSE(Preference::Instance()->VibrationOn());
+    EXPECT_TRUE(Shows(SceneID::Settings, "Panel/Vibration/Switch/Off"));
+    EXPECT_EQ(CountDesign("settings_vibrate_off"), 1);
+
+    // Reopened from the pool, the switches show what is stored.
+    Tap(SceneID::Settings, "Panel/Close");
+    Tap(SceneID::Home, "SettingsButton");
+    EXPECT_TRUE(Shows(SceneID::Settings, "Panel/Sound/Switch/Off"));
+    EXPECT_TRUE(Shows(SceneID::Settings, "Panel/Vibration/Switch/Off"));
+}
+
+TEST_F(ScreenFlow, NoAdsButtonShowsForPlayersWithoutVipAndLogsItsClick)
+{
+    Tap(SceneID::Home, "SettingsButton");
+    EXPECT_TRUE(Shows(SceneID::Settings, "Panel/NoAds"));
+    EXPECT_FALSE(Shows(SceneID::Settings, "Panel/Social"));
+    Tap(SceneID::Settings, "Panel/NoAds");
+    EXPECT_EQ(CountDesign("button_click_no_ads"), 1);
+    EXPECT_EQ(TopPopupName(), "Settings");
+}
+
+TEST_F(ScreenFlow, BackKeyOnHomeOpensExitWhoseButtonsCloseItOrQuit)
+{
+    BackKey();
+    EXPECT_EQ(TopPopupName(), "Exit");
+    BackKey();
+    EXPECT_EQ(TopPopupName(), "none") << "the back key closes the exit dialog";
+    BackKey();
+    ASSERT_EQ(TopPopupName(), "Exit");
+    Tap(SceneID::Exit, "Panel/BackButton");
+    EXPECT_EQ(TopPopupName(), "none");
+    EXPECT_FALSE(world->QuitRequested());
+    BackKey();
+    Tap(SceneID::Exit, "Panel/ExitButton", 2);
+    EXPECT_TRUE(world->QuitRequested());
+    EXPECT_FALSE(RaceStarted());
+}
+
+TEST_F(ScreenFlow, RateButtonOpensTheStarsAndAHighStarThanksOpensTheStoreAndCloses)
+{
+    Tap(SceneID::Home, "RateButton");
+    ASSERT_EQ(TopPopupName(), "Rate");
+    EXPECT_EQ(CountDesign("button_click_rate"), 1);
+    for (const char* shown : {"Panel/Question", "Panel/Stars", "Panel/Hint"})
+        EXPECT_TRUE(Shows(SceneID::Rate, shown)) << shown;
+    EXPECT_FALSE(Shows(SceneID::Rate, "Panel/Thanks"));
+
+    Tap(SceneID::Rate, "Panel/Stars/Star5", 2);
+    EXPECT_EQ(CountDesign("rate_select_5"), 1);
+    EXPECT_TRUE(Shows(SceneID::Rate, "Panel/Thanks"));
+    EXPECT_FALSE(Shows(SceneID::Rate, "Panel/Stars"));
+    ASSERT_EQ(urls->opened.size(), 1u);
+    EXPECT_NE(urls->opened[0].find("details?id="), std::string::npos);
+    Frames(90);
+    EXPECT_EQ(TopPopupName(), "none") << "closed a second after the choice";
+
+    // Shown again, the dialog asks again; a low star only thanks.
+    Tap(SceneID::Home, "RateButton");
+    EXPECT_TRUE(Shows(SceneID::Rate, "Panel/Stars"));
+    Tap(SceneID::Rate, "Panel/Stars/Star2", 90);
+    EXPECT_EQ(CountDesign("rate_select_2"), 1);
+    EXPECT_EQ(urls->opened.size(), 1u);
+    EXPECT_EQ(TopPopupName(), "none");
+}
+
+TEST_F(ScreenFlow, TapsOnTheHomeScreensLabelsStartTheRace)
+{
+    for (const char* label : {"TapToStart", "Level", "Hand", "Hint"}) {
+        const engine::UiRaycastHit hit = engine::EventSystem::Of(*world).Raycast(CentreOf(*Node(SceneID::Home, label)));
+        EXPECT_FALSE(hit.OverUI()) << label << " is not a control: a tap on it is a tap on the game";
+    }
+    Tap(SceneID::Home, "TapToStart");
+    EXPECT_TRUE(RaceStarted());
+    EXPECT_EQ(VisibleSceneNames(), std::vector<std::string>{"Gameplay"}) << "home closes as the race starts";
+}
+
+TEST_F(ScreenFlow, HomeShowsTheLevelAndFadesIn)
+{
+    sm->CloseScene(SceneID::Home);
+    Frames(30);
+    Profile::Instance()->SetLevel(7);
+    sm->OpenScene(SceneID::Home);
+    Frame();
+    Frame();
+    auto* label = Node(SceneID::Home, "Level/Text")->GetComponent<engine::Text>();
+    EXPECT_EQ(label->text, "LEVEL 7");
+    auto* group = ScreenObject(SceneID::Home).GetComponent<engine::CanvasGroup>();
+    EXPECT_LT(group->alpha, 0.5f) << "fading in";
+    Frames(40);
+    EXPECT_FLOAT_EQ(group->alpha, 1.f);
+}
+
+TEST_F(ScreenFlow, ShopComesUnderTheCoverAndItsBackButtonBringsTheRaceBack)
+{
+    Tap(SceneID::Home, "ShopButton", 2);
+    EXPECT_TRUE(LoadingShown()) << "the cover rises first";
+    EXPECT_FALSE(sm->loadingShield->icon->gameObject().ActiveSelf()) << "without the spinner";
+    Frames(80);
+    EXPECT_EQ(VisibleSceneNames(), std::vector<std::string>{"Shop"});
+    EXPECT_FALSE(LoadingShown()) << "the shop takes the cover away";
+
+    Tap(SceneID::Shop, "BackButton", 2);
+    EXPECT_TRUE(LoadingShown());
+    Frames(80);
+    EXPECT_EQ(VisibleSceneNames(), std::vector<std::string>{"Gameplay"});
+    EXPECT_TRUE(sm->GetLoadedScene(SceneID::Shop)) << "pooled for next time";
+    EXPECT_EQ(ErrorLines(), std::vector<std::string>{});
+}
+
+TEST_F(ScreenFlow, BackKeyInTheShopAlsoBringsTheRaceBack)
+{
+    Tap(SceneID::Home, "ShopButton", 80);
+    ASSERT_EQ(VisibleSceneNames(), std::vector<std::string>{"Shop"});
+    BackKey(80);
+    EXPECT_EQ(VisibleSceneNames(), std::vector<std::string>{"Gameplay"});
+}
+
+TEST_F(ScreenFlow, ResultShowsThePlaceReachedAndNextCoversAndReloadsTheRace)
+{
+    auto& raceObj = world->CreateObject("RaceController");
+    world->BeginBatch();
+    auto& race = raceObj.AddComponent<Gameplay>();
+    race.SetEnabled(false); // only its standing is needed here
+    world->EndBatch();
+    ASSERT_EQ(Gameplay::Instance(), &race);
+
+    struct Case
+    {
+        int place;
+        const char* text;
+        const char* headline;
+    };
+    for (const Case& c : {Case{1, "1st", "YOU WIN!"}, Case{2, "2nd", "GREAT RACE!"}, Case{3, "3rd", "GREAT RACE!"},
+                          Case{5, "5th", "FINISHED!"}}) {
+        SCOPED_TRACE(c.place);
+        race.SetPlayerPosition(c.place);
+        sm->CloseScene(SceneID::Home);
+        sm->OpenScene(SceneID::Result, true);
+        Frames(40);
+        ASSERT_EQ(TopScene()->gameObject().Name(), "Result");
+        EXPECT_EQ(Node(SceneID::Result, "Place/Text")->GetComponent<engine::Text>()->text, c.text);
+        EXPECT_EQ(Node(SceneID::Result, "Headline/Text")->GetComponent<engine::Text>()->text, c.headline);
+
+        Tap(SceneID::Result, "NextButton", 2);
+        EXPECT_TRUE(LoadingShown()) << "the next race loads under the cover";
+        Frames(20);
+        EXPECT_EQ(VisibleSceneNames(), std::vector<std::string>{"Gameplay"});
+        sm->HideLoading();
+        Frames(40);
+    }
+}
