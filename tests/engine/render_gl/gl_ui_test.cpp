@@ -137,3 +137,20 @@ TEST_F(GlUiTest, TheDebugGuiDrawsOverTheFrame)
     EXPECT_GT(Diff(Pixel(60, kHeight - 50), Color::Black()), 0.03f);
     EXPECT_LT(Diff(Pixel(kWidth - 10, 10), Color::Black()), 0.01f);
 }
+
+TEST_F(GlUiTest, ACanvasInFrontOfACameraHidesWhatIsBehindItOnly)
+{
+    Camera& cam = CameraAlongX();
+    Canvas& canvas = ui::CreateCanvas(world(), "World UI");
+    canvas.renderMode = RenderMode::ScreenSpaceCamera;
+    canvas.worldCamera = &cam.gameObject();
+    canvas.planeDistance = 50;
+    Image& panel = ui::CreateImage(canvas.transform(), "Panel", {1, 0, 0, 1});
+    ui::Layout(panel).Stretch();
+    Box({10, 1, 0}, {1, 1, 1}, Unlit(Color::White()));     // nearer than the canvas
+    Box({100, -10, 0}, {10, 10, 10}, Unlit({0, 1, 0, 1})); // beyond it
+    Frames();
+    EXPECT_LT(Diff(PixelAt(cam.WorldToScreenPoint({9.5f, 1, 0})), Color::White()), 0.02f);
+    EXPECT_LT(Diff(PixelAt(cam.WorldToScreenPoint({95, -10, 0})), {1, 0, 0, 1}), 0.02f);
+    EXPECT_LT(Diff(Pixel(3, kHeight - 3), {1, 0, 0, 1}), 0.02f);
+}
