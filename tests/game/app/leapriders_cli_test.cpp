@@ -239,13 +239,14 @@ TEST_F(LeapRidersCli, FailingStartupHookIsLoggedAndTheGameGoesOn)
     EXPECT_TRUE(log.Contains(LogLevel::Error, "no start-up scene"));
 }
 
-TEST_F(LeapRidersCli, WithoutHeadlessRunsInRealTimeForNow)
+TEST_F(LeapRidersCli, WithoutHeadlessOpensTheWindow)
 {
+    // Tests run with SDL_VIDEODRIVER=offscreen: a real GL window without a display.
     int updates = 0;
     LogCapture log;
     EXPECT_EQ(Run({"--frames", "2"}, {CountUpdates(updates)}), 0);
     EXPECT_EQ(updates, 2);
-    EXPECT_TRUE(log.Contains(LogLevel::Info, "window comes later"));
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "[Window]"));
 }
 
 TEST(CliVerbs, AVerbRunsInsteadOfTheGameWithItsOwnOptions)
