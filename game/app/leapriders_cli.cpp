@@ -22,6 +22,7 @@
 #include "game/services/service_backends.h"
 #include "game/app/simulate_command.h"
 #include "game/app/windowed_run.h"
+#include "game/devtools/capture_command.h"
 
 namespace Log = engine::Log;
 
@@ -34,6 +35,7 @@ const std::vector<CliCommandAdder> kCommands = {
     AddRenderTestCommand,
     AddCheckLevelsCommand,
     AddSimulateCommand,
+    AddCaptureCommand,
 };
 
 // The game's start-up content, put into the world before its first frame: one line per hook.

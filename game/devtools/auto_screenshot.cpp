@@ -10,9 +10,9 @@
 #include "engine/render/render_system.h"
 #include "engine/render/texture_2d.h"
 #include "engine/routine/routine_system.h"
+#include "game/content/asset_manager.h"
 #include "game/data/profile.h"
 #include "game/devtools/developer_build.h"
-#include "game/devtools/level_count.h"
 #include "game/ui/scene_manager.h"
 
 namespace
@@ -60,7 +60,7 @@ engine::Routine AutoScreenshot::Capture()
 
     bool reload = false;
     if (goNext) {
-        const int limit = lastLevel > 0 ? lastLevel : static_cast<int>(devtools::LevelCount());
+        const int limit = lastLevel > 0 ? lastLevel : static_cast<int>(AssetManager::LevelList().size());
         if (level >= limit || !profile) {
             goNext = false; // already at (or past) the last level: nothing further to capture
         } else {

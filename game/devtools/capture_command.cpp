@@ -14,12 +14,14 @@
 #include "engine/core/content_unit.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "game/app/cli_commands.h"
+#include "game/content/asset_manager.h"
 #include "game/data/profile.h"
 #include "game/devtools/auto_screenshot.h"
 #include "game/devtools/developer_build.h"
-#include "game/devtools/level_count.h"
+#include "game/ui/scene_base.h"
 #include "game/ui/scene_names.h"
 
 namespace Log = engine::Log;
@@ -30,7 +32,7 @@ struct CaptureOptions
 {
     std::string out;
     std::string levels; ///< "A-B" or "A"; empty: every level
-    int wait = 1;       ///< frames drawn in a race scene before its picture
+    int wait = 30;      ///< frames drawn in a race scene before its picture (the splash has gone by then)
     bool hidden = false;
 };
 
@@ -62,7 +64,7 @@ struct TemporaryDataDir
 
 int RunCapture(CliContext& ctx, const CaptureOptions& o)
 {
-    LevelRange range{1, std::max(1, static_cast<int>(devtools::LevelCount()))};
+    LevelRange range{1, std::max(1, static_cast<int>(AssetManager::LevelList().size()))};
     if (!o.levels.empty()) {
         const std::optional<LevelRange> asked = ParseLevelRange(o.levels);
         if (!asked) {
@@ -87,6 +89,7 @@ int RunCapture(CliContext& ctx, const CaptureOptions& o)
             return 1;
         }
         engine::AppPaths::SetDataDir(scratch->path);
+        Log::Infof("capture: this run keeps its player data in {} (removed at the end)", scratch->path);
     }
 
     AutoScreenshot::goNext = true;
@@ -119,8 +122,15 @@ int RunCapture(CliContext& ctx, const CaptureOptions& o)
             // The first race starts at the first level: set before the race sets itself up (its Start).
             if (std::exchange(firstRace, false))
                 if (Profile* profile = Profile::Instance()) profile->SetLevel(firstLevel);
-            engine::SceneObject& obj = world.CreateObject("AutoScreenshot");
-            world.MoveObjectToUnit(obj, unit); // goes with the race scene, like one placed in it
+            // Under the race screen's root, which the scene manager keeps when it lets the unit go.
+            engine::Transform* screen = nullptr;
+            for (engine::SceneObject* root : unit.RootObjects())
+                if (root->GetComponent<Ravo::SceneBase>()) screen = &root->transform();
+            if (!screen) {
+                Log::Errorf("capture: the unit {} holds no screen; no picture of this race", unit.Name());
+                return;
+            }
+            engine::SceneObject& obj = world.CreateObject("AutoScreenshot", screen);
             obj.AddComponent<AutoScreenshot>().framesToWait = wait;
         });
 
@@ -187,7 +197,7 @@ void AddCaptureCommand(CLI::App& app, CliContext& ctx)
                             [o](CliContext& c) { return RunCapture(c, *o); });
     sub->add_option("--out", o->out, "Folder the Preview folder is made in")->required();
     sub->add_option("--levels", o->levels, "Levels to picture, A-B or A (default: every level of the level file)");
-    sub->add_option("--wait", o->wait, "Frames drawn in each race scene before its picture (default: 1)")
+    sub->add_option("--wait", o->wait, "Frames drawn in each race scene before its picture (default: 30)")
         ->check(CLI::Range(1, 100000));
     sub->add_flag("--hidden", o->hidden, "Do not show the window (it still draws)");
 }

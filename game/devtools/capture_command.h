@@ -1,9 +1,9 @@
 #pragma once
 // `leapriders capture --out DIR [--levels A-B] [--wait N] [--hidden]`: plays the game in a
 // window and saves a preview picture of each level from A to B (default: every level of the
-// level file) as DIR/Preview/Level_007.png, through AutoScreenshot placed in each race scene.
-// The player's own progress is left alone: the run keeps its data in a folder of its own
-// unless --data-dir is given. Only in a developer build.
+// level file), N frames (default 30) into its race, as DIR/Preview/Level_007.png, through an
+// AutoScreenshot placed in each race scene. The player's own progress is left alone: the run
+// keeps its data in a folder of its own unless --data-dir is given. Developer builds only.
 #include <optional>
 #include <string>
 

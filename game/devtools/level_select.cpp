@@ -6,9 +6,9 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/dropdown.h"
+#include "game/content/asset_manager.h"
 #include "game/data/profile.h"
 #include "game/devtools/developer_build.h"
-#include "game/devtools/level_count.h"
 #include "game/ui/scene_manager.h"
 
 void LevelSelect::Awake()
@@ -24,7 +24,7 @@ void LevelSelect::Start()
                             gameObject().Name());
         return;
     }
-    const std::size_t count = devtools::LevelCount();
+    const std::size_t count = AssetManager::LevelList().size();
     std::vector<std::string> labels;
     labels.reserve(count);
     for (std::size_t i = 0; i < count; ++i) labels.push_back(std::to_string(i));

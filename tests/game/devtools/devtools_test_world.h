@@ -1,7 +1,7 @@
 #pragma once
 // A world for the developer tools: a data folder of the test's own (save file, preferences),
 // a scene manager whose "Gameplay" unit is a screen built in code (with whatever tools a test
-// puts in it), scripted input on a 1080 x 1920 screen, and the level count set by the test.
+// puts in it), scripted input on a 1080 x 1920 screen, and a level file of levelCount levels.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,8 +17,8 @@
 #include "engine/input/input_system.h"
 #include "engine/input/scripted_input.h"
 #include "engine/prefs/preference_store.h"
+#include "game/content/asset_manager.h"
 #include "game/data/profile.h"
-#include "game/devtools/level_count.h"
 #include "game/ui/scene_base.h"
 #include "game/ui/scene_manager.h"
 #include "game/util/singleton.h"
@@ -55,7 +55,6 @@ protected:
         ResetAllSingletonsForTests();
         oldDataDir_ = engine::AppPaths::DataDir();
         engine::AppPaths::SetDataDir(data_.Path());
-        devtools::SetLevelCountSource([this] { return levelCount; });
         w.SetUnitLoader([this](engine::World& world, engine::ContentUnit& unit) {
             ++loads[unit.Name()];
             auto& root = world.CreateObject(unit.Name());
@@ -68,7 +67,7 @@ protected:
     }
     void TearDown() override
     {
-        devtools::SetLevelCountSource(nullptr);
+        AssetManager::ForgetLevelList();
         engine::AppPaths::SetDataDir(oldDataDir_);
     }
 
@@ -85,6 +84,7 @@ protected:
     /// Opens the race screen and waits for it.
     void OpenRace()
     {
+        AssetManager::SetLevelList(std::vector<LevelData>(levelCount));
         sm->OpenScene(Ravo::SceneID::Gameplay);
         Idle();
     }
@@ -97,7 +97,7 @@ protected:
     std::map<std::string, int> loads;
     /// Puts tools into each race unit as it loads.
     std::function<void(engine::World&, engine::SceneObject& root)> fillRace;
-    std::size_t levelCount = 0;
+    std::size_t levelCount = 0; ///< levels of the level file, set when the race opens
 
 private:
     std::string oldDataDir_;

@@ -139,7 +139,7 @@ TEST_F(PreviewCapture, ALevelPastTheLastIsPicturedOnceAndGoesNoFurther)
 
 TEST_F(PreviewCapture, WaitsTheFramesAskedBeforeThePicture)
 {
-    levelCount = 1;
+    AssetManager::SetLevelList(std::vector<LevelData>(1));
     framesToWait = 10;
     sm->OpenScene(Ravo::SceneID::Gameplay);
     int frames = 0;
