@@ -135,9 +135,11 @@ TEST_F(ScreenFlow, RateButtonOpensTheStarsAndAHighStarThanksOpensTheStoreAndClos
 
 TEST_F(ScreenFlow, TapsOnTheHomeScreensLabelsStartTheRace)
 {
-    for (const char* label : {"TapToStart", "Level", "Hand", "Hint"}) {
-        const engine::UiRaycastHit hit = engine::EventSystem::Of(*world).Raycast(CentreOf(*Node(SceneID::Home, label)));
-        EXPECT_FALSE(hit.OverUI()) << label << " is not a control: a tap on it is a tap on the game";
+    for (const char* label : {"TapToStart", "Level", "Touch", "Hint"}) {
+        engine::SceneObject* node = Node(SceneID::Home, label);
+        ASSERT_TRUE(node) << label;
+        EXPECT_FALSE(engine::EventSystem::Of(*world).Raycast(CentreOf(*node)).OverUI())
+            << label << " is not a control: a tap on it is a tap on the game";
     }
     Tap(SceneID::Home, "TapToStart");
     EXPECT_TRUE(RaceStarted());

@@ -156,33 +156,44 @@ TEST_F(ScreenUnits, WithADialogOpenTouchesReachOnlyTheDialog)
     sm->HideSplash();
     ToHome();
     engine::EventSystem& es = engine::EventSystem::Of(*world);
-    engine::SceneObject* rate = Node(SceneID::Home, "RateButton");
-    ASSERT_TRUE(rate);
-    const engine::Vector2 rateAt = CentreOf(*rate);
-    ASSERT_EQ(es.Raycast(rateAt).canvas, ScreenObject(SceneID::Home).GetComponent<engine::Canvas>());
+    const engine::Canvas* home = ScreenObject(SceneID::Home).GetComponent<engine::Canvas>();
+    const std::vector<std::string> homeParts = {"ShopButton", "SettingsButton", "RateButton", "TapToStart"};
+    std::vector<engine::Vector2> at;
+    for (const std::string& part : homeParts) {
+        engine::SceneObject* o = Node(SceneID::Home, part);
+        ASSERT_TRUE(o) << part;
+        at.push_back(CentreOf(*o));
+    }
+    ASSERT_EQ(es.Raycast(at[0]).canvas, home);
 
-    sm->OpenPopup(SceneID::Settings);
+    sm->OpenPopup(SceneID::Exit);
     Frames(60);
-    ASSERT_TRUE(TopPopup());
-    const engine::UiRaycastHit overHome = es.Raycast(rateAt);
-    ASSERT_TRUE(overHome.OverUI());
-    EXPECT_EQ(overHome.canvas->gameObject().Name(), "PopupShield") << "the shield stops touches outside the dialog";
-    engine::SceneObject* close = Node(SceneID::Settings, "Panel/Close");
-    ASSERT_TRUE(close);
-    const engine::UiRaycastHit onDialog = es.Raycast(CentreOf(*close));
+    ASSERT_EQ(TopPopup()->gameObject().Name(), "Exit");
+    for (std::size_t i = 0; i < at.size(); ++i) {
+        const engine::UiRaycastHit hit = es.Raycast(at[i]);
+        ASSERT_TRUE(hit.OverUI()) << homeParts[i];
+        EXPECT_NE(hit.canvas, home) << homeParts[i] << ": the dialog or the shield in front of it takes the touch";
+    }
+    engine::SceneObject* back = Node(SceneID::Exit, "Panel/BackButton");
+    ASSERT_TRUE(back);
+    const engine::UiRaycastHit onDialog = es.Raycast(CentreOf(*back));
     ASSERT_TRUE(onDialog.graphic);
-    EXPECT_EQ(onDialog.canvas->gameObject().Name(), "Settings");
+    EXPECT_EQ(onDialog.canvas->gameObject().Name(), "Exit");
 
-    // A tap where the home screen's rate button is opens nothing and starts nothing.
-    input->Next().Tap(rateAt);
-    Frames(40);
-    EXPECT_EQ(TopPopup()->gameObject().Name(), "Settings");
+    // Taps on the home screen's buttons and on the game open nothing and start nothing.
+    for (const engine::Vector2& p : at) {
+        input->Next().Tap(p);
+        Frames(40);
+    }
     EXPECT_EQ(sm->VisiblePopups().size(), 1u);
+    EXPECT_EQ(TopPopup()->gameObject().Name(), "Exit");
+    EXPECT_FALSE(sm->loadingShield->gameObject().ActiveSelf()) << "the shop did not open";
     EXPECT_FALSE(RaceStarted());
+    EXPECT_EQ(VisibleSceneNames(), (std::vector<std::string>{"Gameplay", "Home"}));
 
     sm->ClosePopup();
     Frames(60);
     EXPECT_FALSE(TopPopup());
     EXPECT_FALSE(sm->popupShield->gameObject().ActiveSelf());
-    EXPECT_EQ(es.Raycast(rateAt).canvas, ScreenObject(SceneID::Home).GetComponent<engine::Canvas>());
+    EXPECT_EQ(es.Raycast(at[0]).canvas, home);
 }
