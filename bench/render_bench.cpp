@@ -6,7 +6,7 @@
 //   BM_FrameToPicture  wall time of the same plus swap and glFinish: the frame rate under
 //                      software rendering
 //   BM_RaceFrame...    the same for a race on the shipped content (nine runners, the track, the
-//                      race scene's camera), in the three themes
+//                      race scene's camera, a shadow camera), in the three themes
 // Counters: draw_calls of a frame, allocs (C++ allocations) per frame once steady.
 // With LR_BENCH_SHOTS=DIR each benchmark also saves its last frame there as PNG.
 // Run with SDL_VIDEODRIVER=offscreen (no X server) or under xvfb-run, in a Release build:
@@ -26,9 +26,9 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/gl/gl_renderer.h"
-#include "engine/render/light.h"
 #include "game/app/render_test_scene.h"
 #include "tests/game/race/race_test_world.h"
+#include "tests/game/race_gl/race_view.h"
 
 namespace
 {
@@ -69,14 +69,7 @@ struct Race
     explicit Race(const std::string& theme)
     {
         field = racetest::BuildField(rw, racetest::MixedLevel(theme, 400), 8);
-        rw.camera->transform().SetLocalPosition({-6, 3, -30});
-        rw.camera->transform().SetLocalEulerAngles({10, 14, 0});
-        rw.camera->farClipPlane = 600;
-        rw.camera->clearFlags = engine::CameraClearFlags::Skybox;
-        rw.rig->transform().SetPosition({0, 7.5f, 0});
-        auto& sun = rw.w.CreateObject("Sun");
-        sun.transform().SetEulerAngles({50, -30, 0});
-        sun.AddComponent<engine::Light>().intensity = 1.1f;
+        racetest::AddRaceView(rw);
         rw.Step(2);
         racetest::StartRace(field);
         aim = std::make_unique<racetest::AutoAim>(rw, *field.player, *field.platform);

@@ -2,9 +2,9 @@
 // track of each theme, with the camera of the race scene.
 #include <filesystem>
 
-#include "engine/render/light.h"
 #include "support/gl_window_fixture.h"
 #include "tests/game/race/race_test_world.h"
+#include "tests/game/race_gl/race_view.h"
 
 using namespace gltest;
 using namespace racetest;
@@ -22,14 +22,7 @@ TEST_F(RaceGlTest, ARaceFrameOfEachThemeStaysWithinTheDrawCallBudget)
         RenderSettings::Reset();
         RaceWorld rw(7);
         Field field = BuildField(rw, MixedLevel(theme, 12), 8);
-        rw.camera->transform().SetLocalPosition({-6, 3, -30});
-        rw.camera->transform().SetLocalEulerAngles({10, 14, 0});
-        rw.camera->farClipPlane = 600;
-        rw.camera->clearFlags = CameraClearFlags::Skybox;
-        rw.rig->transform().SetPosition({0, 7.5f, 0});
-        auto& sun = rw.w.CreateObject("Sun");
-        sun.transform().SetEulerAngles({50, -30, 0});
-        sun.AddComponent<Light>().intensity = 1.1f;
+        AddRaceView(rw);
         rw.Step(2);
         StartRace(field);
         AutoAim aim(rw, *field.player, *field.platform);
@@ -42,6 +35,7 @@ TEST_F(RaceGlTest, ARaceFrameOfEachThemeStaysWithinTheDrawCallBudget)
 
         const GlFrameStats& stats = Renderer().LastFrame();
         EXPECT_LE(stats.drawCalls, 150) << theme;
+        EXPECT_EQ(stats.views, 2) << theme; // the shadow camera and the race camera
         EXPECT_GT(stats.instances, 50) << theme;
         // The sky fills the top of the picture; the road the lower half is not black.
         EXPECT_GT(Pixel(kWidth / 2, kHeight - 2).b, 0.3f) << theme;
