@@ -11,6 +11,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_registration.h"
 #include "game/data/data_registration.h"
+#include "game/devtools/devtools_registration.h"
 #include "game/presentation/presentation_audio_components.h"
 #include "game/presentation/presentation_render_components.h"
 #include "game/race/race_registration.h"
@@ -37,6 +38,7 @@ void RegisterGameComponents()
     RegisterServiceComponents(reg);
     RegisterRaceComponents(reg);
     RegisterScreenComponents(reg);
+    RegisterDevtoolsComponents(reg);
 }
 
 void PrepareWorld(engine::World& world)

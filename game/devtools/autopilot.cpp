@@ -141,14 +141,14 @@ void Autopilot::Race(std::vector<engine::RawInputEvent>& out)
     if (auto* group = dynamic_cast<GroupObstacle*>(o)) o = group->Member(player->lane);
     if (!o) return;
     // An obstacle already handled is tried again after a failure (a hole puts the runner back).
-    if (o->InstanceId() == handled_ && player->FailCount() == handledFails_) return;
+    if (o->InstanceId() == handled_ && player->FailCount() <= handledFails_) return;
 
     if (std::find(settings_.missIndices.begin(), settings_.missIndices.end(), o->Index()) !=
             settings_.missIndices.end() &&
         std::find(missed_.begin(), missed_.end(), o->Index()) == missed_.end()) {
         missed_.push_back(o->Index());
         handled_ = o->InstanceId();
-        handledFails_ = player->FailCount() + 1; // the miss itself is the expected failure
+        handledFails_ = player->FailCount();
         return;
     }
 
