@@ -12,7 +12,6 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
-#include "game/app/autoplay_run.h"
 #include "game/app/check_levels_command.h"
 #include "game/app/cli_commands.h"
 #include "game/app/game_setup.h"
@@ -38,7 +37,6 @@ const std::vector<CliCommandAdder> kCommands = {
     AddCheckLevelsCommand,
     AddSimulateCommand,
     AddCaptureCommand,
-    AddAutoplayOptions,
 };
 
 // The game's start-up content, put into the world before its first frame: one line per hook.
@@ -47,7 +45,6 @@ std::vector<StartupHook> GameStartupHooks()
     return {
         PrepareWorld,
         AddServicesStartup,
-        AddAutoplayStartup,
         AddDevtoolsStartup,
     };
 }
@@ -119,7 +116,7 @@ int RunGame(CliContext& ctx)
     const engine::RunResult result = ctx.headless ? engine::HeadlessPlatform().Run(world, options)
                                                   : RunWindowed(world, options, {ctx.screenshot});
     Log::Infof("{} frames run{}", result.frames, result.quitRequested ? ", the game quit" : "");
-    return result.failed || AutoplayFailed() ? 1 : 0;
+    return result.failed ? 1 : 0;
 }
 
 int RunLeapRidersWith(int argc, char** argv, std::vector<StartupHook> extraHooks)
