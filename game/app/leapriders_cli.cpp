@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
+#include "game/app/autoplay_run.h"
 #include "game/app/check_levels_command.h"
 #include "game/app/cli_commands.h"
 #include "game/app/game_setup.h"
@@ -37,6 +38,7 @@ const std::vector<CliCommandAdder> kCommands = {
     AddCheckLevelsCommand,
     AddSimulateCommand,
     AddCaptureCommand,
+    AddAutoplayOptions,
 };
 
 // The game's start-up content, put into the world before its first frame: one line per hook.
@@ -45,6 +47,7 @@ std::vector<StartupHook> GameStartupHooks()
     return {
         PrepareWorld,
         AddServicesStartup,
+        AddAutoplayStartup,
         AddDevtoolsStartup,
     };
 }
@@ -116,7 +119,7 @@ int RunGame(CliContext& ctx)
     const engine::RunResult result = ctx.headless ? engine::HeadlessPlatform().Run(world, options)
                                                   : RunWindowed(world, options, {ctx.screenshot});
     Log::Infof("{} frames run{}", result.frames, result.quitRequested ? ", the game quit" : "");
-    return result.failed ? 1 : 0;
+    return result.failed || AutoplayFailed() ? 1 : 0;
 }
 
 int RunLeapRidersWith(int argc, char** argv, std::vector<StartupHook> extraHooks)

@@ -10,6 +10,8 @@
 #include "game/race/group_obstacle.h"
 #include "game/race/obstacle.h"
 #include "game/race/platform.h"
+#include "game/services/ads_overlay.h"
+#include "game/services/house_ads.h"
 #include "game/ui/scene_manager.h"
 #include "game/ui/screens.h"
 
@@ -28,6 +30,13 @@ T* ShownScreen(SceneManager& sm, SceneID id)
 {
     auto* s = dynamic_cast<T*>(sm.GetLoadedScene(id));
     return s && s->gameObject().ActiveInHierarchy() ? s : nullptr;
+}
+
+/// A full-screen ad covers the game: a player waits for it to close before tapping on.
+bool AdOnScreen()
+{
+    const HouseAds* ads = AdsOverlay::Network();
+    return ads && ads->Overlay().has_value();
 }
 } // namespace
 
@@ -80,6 +89,10 @@ void Autopilot::Poll(const engine::InputFrame& frame, std::vector<engine::RawInp
         return;
     }
     if (!sm || sm->Busy()) return;
+    if (AdOnScreen()) {
+        screen_ = 0; // the screen below is seen once the ad has gone
+        return;
+    }
     if (settings_.tapHome && gp && !gp->IsWon()) {
         if (auto* home = ShownScreen<Ravo::UIHome>(*sm, SceneID::Home); home && home->active) {
             if (ScreenWaited(home->InstanceId(), frame.time)) {

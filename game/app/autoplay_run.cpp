@@ -1,0 +1,94 @@
+#include "game/app/autoplay_run.h"
+
+#include <CLI/CLI.hpp>
+
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/input/input_system.h"
+#include "game/app/cli_commands.h"
+#include "game/data/profile.h"
+#include "game/devtools/autopilot.h"
+#include "game/race/gameplay.h"
+#include "game/ui/scene_manager.h"
+#include "game/ui/screens.h"
+
+namespace
+{
+AutoplayOptions g_options;
+const CliContext* g_context = nullptr;
+bool g_failed = false;
+
+bool ResultShown()
+{
+    Ravo::SceneManager* sm = Ravo::SceneManager::Initialized ? Ravo::SceneManager::Instance() : nullptr;
+    if (!sm || sm->Busy()) return false;
+    auto* result = dynamic_cast<Ravo::UIResult*>(sm->GetLoadedScene(Ravo::SceneID::Result));
+    return result && result->gameObject().ActiveInHierarchy();
+}
+} // namespace
+
+AutoplayOptions& Autoplay() { return g_options; }
+
+bool AutoplayFailed() { return g_failed; }
+
+void AddAutoplayOptions(CLI::App& app, CliContext& ctx)
+{
+    g_options = {};
+    g_context = &ctx;
+    g_failed = false;
+    app.add_flag("--autoplay", g_options.enabled,
+                 "The autopilot plays: taps home, races, taps next, again and again");
+    app.add_option("--races", g_options.races, "With --autoplay: races to finish, then exit (default: 1)")
+        ->check(CLI::PositiveNumber)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+}
+
+void AddAutoplayStartup(engine::World& world)
+{
+    g_failed = false;
+    if (!g_options.enabled) return;
+    Autopilot::Settings pilot;
+    pilot.skill = g_options.skill;
+    pilot.seed = g_context ? g_context->usedSeed : 1;
+    pilot.tapHome = true;
+    pilot.tapResult = true;
+    engine::InputSystem::Of(world).AddSource<Autopilot>(pilot);
+
+    auto& obj = world.CreateObject("Autoplay");
+    auto& keeper = obj.AddComponent<AutoplayKeeper>();
+    keeper.races = g_options.races;
+    keeper.stallSeconds = g_options.stallSeconds;
+    world.DontDestroyOnLoad(obj);
+    engine::Log::Infof("autoplay: {} race(s)", g_options.races);
+}
+
+void AutoplayKeeper::Update()
+{
+    if (done_) return;
+    const double now = engine::Time::RealtimeSinceStartup();
+    if (lastProgress_ < 0) lastProgress_ = now;
+
+    if (Gameplay* gp = Gameplay::Instance(); gp && gp->IsWon() && gp->InstanceId() != counted_) {
+        counted_ = gp->InstanceId();
+        ++finished_;
+        lastProgress_ = now;
+        const Profile* profile = Profile::Instance();
+        engine::Log::Infof("autoplay: race {} of {} finished in place {}; level {} next", finished_, races,
+                           gp->PlayerPosition(), profile ? profile->Level() : 0);
+    }
+    if (finished_ >= races && ResultShown()) {
+        // The save is written on the profile's next frame; write it now, the run ends here.
+        if (Profile* profile = Profile::Instance(); profile && profile->IsModified()) profile->SaveLocal();
+        done_ = true;
+        world().RequestQuit();
+        return;
+    }
+    if (now - lastProgress_ > stallSeconds) {
+        engine::Log::Errorf("autoplay: no race finished in {} s of game time after race {}; giving up", stallSeconds,
+                            finished_);
+        g_failed = true;
+        done_ = true;
+        world().RequestQuit();
+    }
+}
