@@ -7,6 +7,7 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
+#include "engine/render/camera.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -38,7 +39,7 @@ class SilentSocial : public SocialService
 {
 public:
     void Init() override {}
-    bool IsInitialized() const override { return false; }
+    bool IsInitialized() const override { return true; } // nothing is queued for it
     void LogAppEvent(const std::string&, std::optional<float>, const std::map<std::string, std::string>*) override {}
 };
 
@@ -112,11 +113,13 @@ bool HeadlessRace::SetUp()
         }
         return engine::LoadContentUnitFromAssets(wd, unit);
     });
-    Autopilot::Settings pilot;
-    pilot.skill = options_.skill;
-    pilot.seed = options_.seed;
-    pilot.missIndices = options_.missIndices;
-    pilot_ = &engine::InputSystem::Of(w).AddSource<Autopilot>(pilot);
+    if (options_.autopilot) {
+        Autopilot::Settings pilot;
+        pilot.skill = options_.skill;
+        pilot.seed = options_.seed;
+        pilot.missIndices = options_.missIndices;
+        pilot_ = &engine::InputSystem::Of(w).AddSource<Autopilot>(pilot);
+    }
 
     if (Profile* profile = Profile::Instance()) profile->SetLevel(options_.level);
     if (Ravo::SceneManager* sm = Ravo::SceneManager::Instance()) sm->OpenScene(Ravo::SceneID::Gameplay);
@@ -124,6 +127,8 @@ bool HeadlessRace::SetUp()
         Step();
         const Gameplay* gp = Gameplay::Instance();
         if (gp && gp->LevelData()) {
+            if (!options_.render)
+                for (engine::Camera* cam : w.FindObjectsOfType<engine::Camera>()) cam->SetEnabled(false);
             setUp_ = true;
             return true;
         }

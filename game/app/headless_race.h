@@ -29,6 +29,10 @@ struct HeadlessRaceOptions
     bool finishSequence = true;
     /// Silent outside services (no event files); otherwise whatever ServiceBackends holds.
     bool quietServices = true;
+    /// Keep the cameras drawing (into the null renderer); off, nothing is culled or drawn.
+    bool render = false;
+    /// The autopilot plays; off, the pointer is the world's scripted input (tests).
+    bool autopilot = true;
 };
 
 struct HeadlessRaceResult

@@ -4,6 +4,7 @@
 
 #include "engine/assets/instantiate.h"
 #include "engine/core/scene_object.h"
+#include "engine/input/screen.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_layout.h"
 #include "game/race/character.h"
@@ -24,10 +25,22 @@ float Fraction(float x, float finishX)
 }
 } // namespace
 
+void TopBar::Measure() const
+{
+    // Rect sizes come from walking up to the canvas: too dear for every marker every frame.
+    const uint32_t generation = engine::Screen::Generation() + 1;
+    if (measuredAt_ == generation) return;
+    measuredAt_ = generation;
+    const engine::RectLayout* b = bar.Get();
+    barWidth_ = b ? b->Size().x : 0.f;
+    const engine::RectLayout* f = fill.Get();
+    fillSpan_ = f ? f->Size().x - f->sizeDelta.x : 0.f;
+}
+
 float TopBar::BarWidth() const
 {
-    const engine::RectLayout* b = bar.Get();
-    return b ? b->Size().x : 0.f;
+    Measure();
+    return barWidth_;
 }
 
 void TopBar::Init(const std::vector<engine::Ref<Character>>& characters)
@@ -35,6 +48,7 @@ void TopBar::Init(const std::vector<engine::Ref<Character>>& characters)
     engine::RectLayout* b = bar.Get();
     engine::RectLayout* tmpl = dot.Get();
     dots.assign(characters.size(), {});
+    measuredAt_ = 0;
     if (!b || !tmpl) return;
     const Gameplay* gp = Gameplay::Instance();
     const float finishX = gp ? gp->FinishX() : 0.f;
@@ -90,11 +104,8 @@ void TopBar::SetPosition(int index, float position)
     const float f = std::clamp(position, 0.f, 1.f);
     marker->SetAnchoredPosition({f * width, 0});
     if (index != playerIndex) return;
-    if (engine::RectLayout* fl = fill.Get()) {
-        // Width of the rect = span of its anchors + sizeDelta.x; only the width changes.
-        const float span = fl->Size().x - fl->sizeDelta.x;
-        fl->sizeDelta.x = f * width - span;
-    }
+    // Width of the rect = span of its anchors + sizeDelta.x; only the width changes.
+    if (engine::RectLayout* fl = fill.Get()) fl->sizeDelta.x = f * width - fillSpan_;
 }
 
 void TopBar::SetCrown(int index)

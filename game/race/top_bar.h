@@ -3,6 +3,7 @@
 // (left) to the finish line (right); the player's marker is white and always drawn on top,
 // each bot's marker has its rider's skin colour, the leader's marker wears a crown, and a
 // fill under the bar grows with the player's progress.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -26,7 +27,8 @@ public:
     /// The crown to one marker, drawn over the other bots'; the player's marker stays on top.
     void SetCrown(int index);
 
-    /// Width of the bar in its own units (the length of the track on screen).
+    /// Width of the bar in its own units (the length of the track on screen); measured again
+    /// only when the screen changes size.
     float BarWidth() const;
     const std::vector<engine::Ref<engine::RectLayout>>& Dots() const { return dots; }
     int PlayerIndex() const { return playerIndex; }
@@ -39,4 +41,8 @@ private:
     std::vector<engine::Ref<engine::RectLayout>> dots;
     int playerIndex = 0;
     engine::Ref<engine::RectLayout> ins; ///< the marker being set up
+    void Measure() const;
+    mutable float barWidth_ = 0;  ///< cached BarWidth
+    mutable float fillSpan_ = 0;  ///< width the fill's anchors span, without its sizeDelta
+    mutable uint32_t measuredAt_ = 0; ///< Screen::Generation of the cache; 0: never
 };
