@@ -243,3 +243,14 @@ TEST_F(AutoplayLoop, RacesMustBeAPositiveCount)
     EXPECT_NE(Run({"--headless", "--autoplay", "--races", "0", "--data-dir", dir.Path()}), 0);
     EXPECT_NE(Run({"--headless", "--autoplay", "--races", "-3", "--data-dir", dir.Path()}), 0);
 }
+
+TEST_F(AutoplayLoop, ALoopThatStopsFinishingRacesQuitsAndFails)
+{
+    // A race of level 1 takes longer than the two seconds allowed here: the run gives up.
+    auto impatient = [](engine::World& w) {
+        for (AutoplayKeeper* keeper : w.FindObjectsOfType<AutoplayKeeper>(true)) keeper->stallSeconds = 2;
+    };
+    EXPECT_EQ(Run({"--headless", "--autoplay", "--races", "1", "--seed", "1", "--data-dir", dir.Path()}, {impatient}),
+              1);
+    EXPECT_EQ(Run({"--headless", "--frames", "3", "--data-dir", dir.Path()}), 0) << "the next run starts clean";
+}
