@@ -25,16 +25,25 @@ void UITuning::Awake()
         return;
     }
     if (engine::Toggle* t = toggleHide.Get())
-        t->onValueChanged.AddListener([this](bool on) {
+        toggleListener_ = t->onValueChanged.AddListener([this](bool on) {
             if (engine::SceneObject* panel = TunningPanel.Get()) panel->SetActive(on);
         });
-    if (engine::Button* b = btnSave.Get()) b->onClick.AddListener([this] { Save(); });
-    if (engine::Button* b = btnLoad.Get()) b->onClick.AddListener([this] { Load(); });
+    if (engine::Button* b = btnSave.Get()) saveListener_ = b->onClick.AddListener([this] { Save(); });
+    if (engine::Button* b = btnLoad.Get()) loadListener_ = b->onClick.AddListener([this] { Load(); });
     if (engine::Toggle* t = toggleHide.Get()) {
         t->SetIsOn(false);
         if (engine::SceneObject* panel = TunningPanel.Get()) panel->SetActive(false); // also when it was off already
     }
     Load();
+}
+
+void UITuning::OnDestroy()
+{
+    // The controls may outlive the panel: they must not call back into it.
+    if (engine::Toggle* t = toggleHide.Get(); t && toggleListener_) t->onValueChanged.RemoveListener(toggleListener_);
+    if (engine::Button* b = btnSave.Get(); b && saveListener_) b->onClick.RemoveListener(saveListener_);
+    if (engine::Button* b = btnLoad.Get(); b && loadListener_) b->onClick.RemoveListener(loadListener_);
+    toggleListener_ = saveListener_ = loadListener_ = 0;
 }
 
 void UITuning::AddNewTunningOption(const std::string& id, float value, float min, float max,

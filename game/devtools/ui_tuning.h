@@ -44,6 +44,7 @@ public:
     void Load();
 
     void Awake() override;
+    void OnDestroy() override;
 
     engine::Ref<engine::Toggle> toggleHide;
     engine::Ref<engine::Button> btnSave;
@@ -53,4 +54,7 @@ public:
     engine::Ref<engine::SceneObject> content; ///< parent of the rows
     std::unordered_map<std::string, engine::Ref<UISlider>> dictUISlider;
     std::vector<std::string> listKey; ///< keys in the order added
+
+private:
+    int toggleListener_ = 0, saveListener_ = 0, loadListener_ = 0;
 };

@@ -234,6 +234,19 @@ TEST_F(TuningPanel, WithoutATemplateNoRowIsMade)
     EXPECT_TRUE(tuning->dictUISlider.empty());
 }
 
+TEST_F(TuningPanel, ControlsThatOutliveThePanelNoLongerReachIt)
+{
+    AddRow("speed", 1, 0, 10);
+    toggle->transform().SetParent(nullptr, true); // kept elsewhere
+    save->transform().SetParent(nullptr, true);
+    EXPECT_EQ(toggle->onValueChanged.ListenerCount(), 1u);
+    w.Destroy(&tuning->gameObject());
+    Frames();
+    EXPECT_EQ(toggle->onValueChanged.ListenerCount(), 0u);
+    EXPECT_EQ(save->onClick.ListenerCount(), 0u);
+    toggle->SetIsOn(true); // nothing left to call
+}
+
 TEST(UISliderFormat, ShowsAtMostTwoDecimals)
 {
     struct Case
