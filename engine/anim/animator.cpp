@@ -134,7 +134,7 @@ void Animator::CrossFade(std::string_view state, float seconds)
     AnimatorTransition t;
     t.to = s;
     t.duration = seconds;
-    Start(t);
+    StartTransition(t);
 }
 
 const std::string& Animator::CurrentStateName() const
@@ -195,7 +195,7 @@ const AnimatorTransition* Animator::PickTransition() const
     return nullptr;
 }
 
-void Animator::Start(const AnimatorTransition& t)
+void Animator::StartTransition(const AnimatorTransition& t)
 {
     const auto& params = controller_->Parameters();
     for (const AnimatorCondition& c : t.conditions)
@@ -254,7 +254,7 @@ void Animator::Evaluate(float dt)
         changed = true;
     }
     if (const AnimatorTransition* t = PickTransition()) {
-        Start(*t);
+        StartTransition(*t);
         changed = true;
     }
     if (controller_->dropUnusedTriggers) {

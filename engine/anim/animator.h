@@ -66,7 +66,7 @@ private:
     int Param(std::string_view name, bool logMissing = true) const;
     bool ConditionsHold(const AnimatorTransition& t) const;
     const AnimatorTransition* PickTransition() const;
-    void Start(const AnimatorTransition& t);
+    void StartTransition(const AnimatorTransition& t);
     void Enter(int state, float normalizedTime);
     void WritePose();
 
