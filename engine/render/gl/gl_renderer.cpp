@@ -725,6 +725,9 @@ void GlRenderer::UploadShadowGlobals(const GlProgram& p, bool receive)
                 SetFloat(p, "_ShadowBias", Shader::GetGlobalFloat("_ShadowBias"));
                 SetFloat(p, "_OneMinusShadowStrength", Shader::GetGlobalFloat("_OneMinusShadowStrength"));
                 SetFloat(p, "_ShadowStrength", Shader::GetGlobalFloat("_ShadowStrength"));
+                const GLint texel = p.Uniform("uShadowTexel");
+                if (texel >= 0)
+                    glUniform2f(texel, 1.f / static_cast<float>(rt->Width()), 1.f / static_cast<float>(rt->Height()));
             }
         }
     }

@@ -72,6 +72,7 @@ uniform sampler2D _ShadowTex;
 uniform float _ShadowBias;
 uniform float _OneMinusShadowStrength;
 uniform float _ShadowStrength;
+uniform vec2 uShadowTexel; // 1 / the shadow texture's size
 )" LR_FOG_GLSL R"(
 float Shadow() {
     if (uShadowMode == 0) return 1.0;
@@ -79,7 +80,15 @@ float Shadow() {
     if (s.w <= 0.0) return 1.0;
     vec3 p = s.xyz / s.w;
     if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
-    if (uShadowMode == 1) return p.z - _ShadowBias > texture(_ShadowTex, p.xy).r ? _OneMinusShadowStrength : 1.0;
+    if (uShadowMode == 1) {
+        // Four point samples around the spot soften the stair steps of the map's texels.
+        float d = p.z - _ShadowBias, lit = 0.0;
+        lit += step(d, texture(_ShadowTex, p.xy + vec2(-0.5, -0.5) * uShadowTexel).r);
+        lit += step(d, texture(_ShadowTex, p.xy + vec2(0.5, -0.5) * uShadowTexel).r);
+        lit += step(d, texture(_ShadowTex, p.xy + vec2(-0.5, 0.5) * uShadowTexel).r);
+        lit += step(d, texture(_ShadowTex, p.xy + vec2(0.5, 0.5) * uShadowTexel).r);
+        return mix(_OneMinusShadowStrength, 1.0, lit * 0.25);
+    }
     return 1.0 - _ShadowStrength * texture(_ShadowTex, p.xy).a;
 }
 void main() {
