@@ -108,8 +108,8 @@ struct Window
             stepped = &race->rw.w;
         }
         platform->Attach(*stepped);
-        // Shaders, uploads, glyphs, particle pools; a race gets under way.
-        for (int i = 0; i < (race ? 600 : 30); ++i) Frame(true);
+        // Shaders, uploads, glyphs, particle pools; a race gets under way (five seconds in).
+        for (int i = 0; i < (race ? 300 : 30); ++i) Frame(true);
         return true;
     }
     void Frame(bool finish)
