@@ -4,6 +4,7 @@
 
 #include "engine/assets/instantiate.h"
 #include "engine/core/scene_object.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/input/screen.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_layout.h"
@@ -73,8 +74,9 @@ void TopBar::Init(const std::vector<engine::Ref<Character>>& characters)
                 img->color = engine::Color::White();
                 playerIndex = static_cast<int>(i);
             } else {
+                // A rider with nothing drawn (the "None" rider) has no skin: the bot's own colour.
                 const ::Rider* r = c->Rider();
-                img->color = r ? r->Color() : GameConst::BotSkinColor(static_cast<int>(i));
+                img->color = r && r->meshRenderer.Get() ? r->Color() : GameConst::BotSkinColor(static_cast<int>(i));
             }
         } else if (player) {
             playerIndex = static_cast<int>(i);

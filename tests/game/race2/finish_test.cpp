@@ -1,0 +1,124 @@
+// The finish sequence on the shipped race unit: the burst at the player, the podium in the
+// final order with the rest jumping off and hidden, the camera swing, the two finish events
+// with the same level; the follow camera's height.
+#include <algorithm>
+
+#include "engine/physics/rigidbody.h"
+#include "engine/render/camera.h"
+#include "game/data/profile.h"
+#include "game/race/camera_controller.h"
+#include "race2_support.h"
+
+using namespace race2;
+
+namespace
+{
+class FinishSequence : public RaceTest
+{
+protected:
+    /// Five runners on a 3-obstacle level (finish line at 280), the race started.
+    Gameplay& FiveRunners(bool play = true)
+    {
+        std::vector<BotData> bots(4, BotData{"Miner", "Random", 0, 2});
+        AssetManager::SetLevelList({WallLevel(3, bots)});
+        Gameplay& gp = SetUpRace(4);
+        if (play) gp.Play();
+        for (const auto& ref : gp.Characters())
+            if (ref->Enemy()) bots_.push_back(ref.Get());
+        return gp;
+    }
+    std::vector<Character*> bots_;
+};
+} // namespace
+
+TEST_F(FinishSequence, ThreeSpotsForFiveRunnersAndAFourthPlacedPlayerIsHidden)
+{
+    Gameplay& gp = FiveRunners();
+    ASSERT_EQ(gp.finishPositions.size(), 3u);
+    const float finish = gp.FinishX();
+    Character& player = *gp.Player();
+    MoveTo(*bots_[0], finish + 10);
+    MoveTo(*bots_[1], finish + 30);
+    MoveTo(*bots_[2], finish + 20);
+    MoveTo(*bots_[3], 100);
+    MoveTo(player, finish - 1);
+    for (int i = 0; i < 5; ++i) gp.DoFrame();
+    ASSERT_EQ(gp.PlayerPosition(), 4);
+    MoveTo(player, finish + 1);
+    gp.DoFrame();
+    ASSERT_TRUE(gp.IsWon());
+    EXPECT_TRUE(gp.winFxNow->ActiveSelf());
+    const engine::Vector3 burst = gp.winFxNow->transform().Position();
+    EXPECT_NEAR(burst.x, finish + 1 + 10, 0.01);
+
+    Step(29);
+    EXPECT_EQ(bots_[1]->transform().Parent(), &gp.transform()) << "nothing moves before half a second";
+    Step(2);
+    const Character* order[] = {bots_[1], bots_[2], bots_[0]};
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(order[i]->transform().Parent(), &gp.finishPositions[i]->transform());
+        EXPECT_NEAR(order[i]->transform().LocalPosition().x, 0, 0.05);
+        EXPECT_NEAR(order[i]->transform().LocalPosition().z, 0, 0.05);
+        EXPECT_EQ(order[i]->GetState(), Character::State::Finish);
+        EXPECT_TRUE(order[i]->gameObject().ActiveSelf());
+    }
+    EXPECT_FALSE(player.gameObject().ActiveSelf()) << "fourth: jumped off and hidden";
+    EXPECT_FALSE(bots_[3]->gameObject().ActiveSelf());
+    EXPECT_EQ(gp.PowerUps(), Gameplay::PowerUpsType::None);
+    EXPECT_EQ(Profile::Instance()->Level(), 5) << "a race finished out of the medals is still won";
+}
+
+TEST_F(FinishSequence, TheCameraSwingsToThePodiumAndBothFinishEventsNameTheLevelRaced)
+{
+    Gameplay& gp = FiveRunners();
+    engine::Camera* cam = gp.subCamera.Get();
+    ASSERT_TRUE(cam);
+    MoveTo(*gp.Player(), gp.FinishX() + 1);
+    gp.DoFrame();
+    ASSERT_TRUE(gp.IsWon());
+    Step(2 * 60 + 5);
+    const engine::Vector3 p = cam->transform().LocalPosition();
+    EXPECT_NEAR(p.x, -18.7f, 1e-3);
+    EXPECT_NEAR(p.y, 3.14f, 1e-3);
+    EXPECT_NEAR(p.z, 1.46f, 1e-3);
+    const engine::Vector3 a = cam->transform().LocalEulerAngles();
+    EXPECT_NEAR(a.x, 8.21f, 0.01);
+    EXPECT_NEAR(a.y, 93.8f, 0.01);
+    EXPECT_NEAR(a.z, 0.76f, 0.01);
+    EXPECT_TRUE(gp.winFx->ActiveSelf());
+    const std::vector<std::string> ends = LevelEvents("level_4_");
+    EXPECT_EQ(std::count(ends.begin(), ends.end(), "level_4_finish"), 1);
+    EXPECT_EQ(std::count(ends.begin(), ends.end(), "level_4_complete"), 1);
+    EXPECT_EQ(Profile::Instance()->Level(), 5);
+}
+
+TEST_F(FinishSequence, FollowCameraEasesUpToItsHeightAndAboveAHighJump)
+{
+    Gameplay& gp = FiveRunners(false); // the runners stand: the test moves the player
+    auto* rig = dynamic_cast<CameraController*>(gp.cameraController.Get());
+    ASSERT_TRUE(rig);
+    Character& player = *gp.Player();
+    rig->currentHeight = rig->wantedHeight = 0; // as when the scene has just loaded
+    Step(30);
+    EXPECT_NEAR(rig->currentHeight / 7.5f, 0.63f, 0.02) << "about 63 % in the first half second";
+    EXPECT_NEAR(rig->transform().Position().y, rig->currentHeight, 1e-4);
+    EXPECT_NEAR(rig->transform().Position().x, X(player), 1e-4);
+    Step(240);
+    EXPECT_NEAR(rig->currentHeight, 7.5f, 0.01);
+
+    player.rb->SetIsKinematic(true); // hold the runner up high
+    engine::Vector3 high = player.transform().Position();
+    high.y = 20;
+    player.transform().SetPosition(high);
+    gp.SetPowerUps(Gameplay::PowerUpsType::HighJump);
+    Step(30);
+    EXPECT_GT(rig->currentHeight, 7.5f + 5);
+    Step(240);
+    EXPECT_NEAR(rig->currentHeight, 25, 0.1) << "5 above the player";
+    gp.SetPowerUps(Gameplay::PowerUpsType::None);
+    Step(30);
+    EXPECT_LT(rig->currentHeight, 20);
+    Step(300);
+    EXPECT_NEAR(rig->currentHeight, 7.5f, 0.01);
+}

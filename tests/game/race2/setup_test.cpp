@@ -1,0 +1,159 @@
+// Race set-up on the shipped race unit: the finish line, the bots' places, lanes, skills and
+// skin colours, one pet per runner, the player's looks, the first standing, tutorial and hint.
+#include <algorithm>
+#include <set>
+
+#include "engine/render/camera.h"
+#include "engine/ui/text.h"
+#include "game/race/platform.h"
+#include "game/race/rider.h"
+#include "race2_support.h"
+
+using namespace race2;
+
+namespace
+{
+class RaceSetUp : public RaceTest
+{
+protected:
+    std::vector<Character*> Bots(Gameplay& gp)
+    {
+        std::vector<Character*> out;
+        for (const auto& ref : gp.Characters())
+            if (Character* c = ref.Get(); c && c->Enemy()) out.push_back(c);
+        return out;
+    }
+};
+
+BotData Bot(const std::string& pet, float position, int iq = 0, const std::string& rider = "Random")
+{
+    return BotData{rider, pet, position, iq};
+}
+} // namespace
+
+TEST_F(RaceSetUp, DefaultBotListPlacesLanesAndColours)
+{
+    // The default list's places; riders with a skin, so every colour shows.
+    std::vector<BotData> entries = LevelData::DefaultBots();
+    for (BotData& b : entries) b.rider = "Miner";
+    LevelData level = WallLevel(10, entries);
+    AssetManager::SetLevelList({level});
+    Gameplay& gp = SetUpRace(4);
+    EXPECT_FLOAT_EQ(gp.FinishX(), 840);
+    const std::vector<Character*> bots = Bots(gp);
+    ASSERT_EQ(bots.size(), 4u);
+    const float xs[] = {5, -79, -79, 89};
+    const float zs[] = {-6, 6, -6, -6};
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const engine::Vector3 p = bots[i]->transform().Position();
+        EXPECT_NEAR(p.x, xs[i], 1e-3);
+        EXPECT_NEAR(p.z, zs[i], 1e-3);
+        ASSERT_TRUE(bots[i]->Rider());
+        const engine::Color c = bots[i]->Rider()->Color();
+        const engine::Color want = GameConst::BotSkinColorList[i];
+        EXPECT_NEAR(c.r, want.r, 1e-6);
+        EXPECT_NEAR(c.g, want.g, 1e-6);
+        EXPECT_NEAR(c.b, want.b, 1e-6);
+        EXPECT_EQ(bots[i]->Index(), static_cast<int>(i));
+        ASSERT_TRUE(bots[i]->BotInfo());
+        EXPECT_FLOAT_EQ(bots[i]->BotInfo()->successRate, GameConst::BotInfoList[0].successRate);
+    }
+    ASSERT_EQ(gp.Characters().size(), 5u);
+    EXPECT_EQ(gp.Characters().back().Get(), gp.Player()) << "the player comes last";
+    EXPECT_EQ(gp.Player()->Index(), 4);
+}
+
+TEST_F(RaceSetUp, EveryRunnerHasAPetOfItsOwnAndANinthBotIsLeftOut)
+{
+    // Nine bots that all ask for the same pet, then for the player's.
+    std::vector<BotData> bots;
+    for (int i = 0; i < 8; ++i) bots.push_back(Bot(i % 2 ? "Zebra" : "Ostrich", 0.01f * static_cast<float>(i), i % 5));
+    bots.push_back(Bot("Zebra", 0.2f));
+    AssetManager::SetLevelList({WallLevel(6, bots)});
+    Gameplay& gp = SetUpRace(4);
+    ASSERT_EQ(gp.Characters().size(), 9u) << "eight bots and the player";
+    std::set<std::string> pets;
+    for (const auto& ref : gp.Characters()) pets.insert(ref->gameObject().Name());
+    EXPECT_EQ(pets.size(), 9u) << "no pet twice";
+    EXPECT_EQ(gp.Player()->gameObject().Name(), "Ostrich");
+    for (Character* bot : Bots(gp)) EXPECT_NE(bot->gameObject().Name(), "Ostrich");
+    // Skill and colour follow the entry's place in the list.
+    const std::vector<Character*> field = Bots(gp);
+    for (std::size_t i = 0; i < field.size(); ++i)
+        EXPECT_FLOAT_EQ(field[i]->BotInfo()->successRate, GameConst::BotInfoList[i % 5].successRate) << i;
+}
+
+TEST_F(RaceSetUp, ThePlayerIsTheOstrichWithTheGreyCowboyOnThePlayersLayer)
+{
+    Gameplay& gp = SetUpRace(4);
+    Character* player = gp.Player();
+    ASSERT_TRUE(player);
+    EXPECT_FALSE(player->Enemy());
+    EXPECT_EQ(player->gameObject().Layer(), GameConst::PlayerLayer);
+    ASSERT_TRUE(player->Rider());
+    EXPECT_NE(player->Rider()->gameObject().Name().find("Cowboy"), std::string::npos);
+    const engine::Color c = player->Rider()->Color();
+    EXPECT_NEAR(c.r, 0xB7 / 255.f, 1e-6);
+    EXPECT_NEAR(c.g, 0xB7 / 255.f, 1e-6);
+    EXPECT_NEAR(c.b, 0xB7 / 255.f, 1e-6);
+}
+
+TEST_F(RaceSetUp, TwoBotsOnTheSameRiderModelKeepTheirOwnColours)
+{
+    AssetManager::SetLevelList({WallLevel(4, {Bot("Zebra", 0, 0, "Miner"), Bot("Ox", 0.2f, 0, "Miner")})});
+    Gameplay& gp = SetUpRace(4);
+    const std::vector<Character*> bots = Bots(gp);
+    ASSERT_EQ(bots.size(), 2u);
+    ASSERT_TRUE(bots[0]->Rider() && bots[1]->Rider());
+    EXPECT_NEAR(bots[0]->Rider()->Color().r, GameConst::BotSkinColorList[0].r, 1e-6);
+    EXPECT_NEAR(bots[1]->Rider()->Color().g, GameConst::BotSkinColorList[1].g, 1e-6);
+    EXPECT_NE(bots[0]->Rider()->Color().g, bots[1]->Rider()->Color().g);
+}
+
+TEST_F(RaceSetUp, FirstStandingIsShownButNotPublished)
+{
+    // Two bots ahead of the player's start, one level with it (which counts as ahead: bots
+    // come first in the list), one behind.
+    AssetManager::SetLevelList({WallLevel(10, {Bot("Random", 0.05f), Bot("Random", 0.1f), Bot("Random", 0),
+                                               Bot("Random", -0.1f)})});
+    Gameplay& gp = SetUpRace(4);
+    EXPECT_EQ(gp.PlayerPositionString(), "4th");
+    EXPECT_EQ(gp.PlayerPosition(), 0);
+    const engine::Text* text = gp.positionText.Get();
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text, "4th");
+}
+
+TEST_F(RaceSetUp, TutorialOnLevelsOneAndThreeBoxHintOnLevelTwo)
+{
+    struct Case
+    {
+        int level;
+        bool tutorial, hint;
+    };
+    for (const Case c : {Case{1, true, false}, Case{2, false, true}, Case{3, true, false}, Case{4, false, false}}) {
+        SCOPED_TRACE(c.level);
+        Gameplay& gp = SetUpRace(c.level);
+        EXPECT_EQ(Gameplay::JumpTutorial(), c.tutorial);
+        ASSERT_TRUE(gp.collectBoxText.Get());
+        EXPECT_EQ(gp.collectBoxText->ActiveSelf(), c.hint);
+        EXPECT_FALSE(gp.holdGuide->ActiveSelf());
+        EXPECT_FALSE(gp.releaseGuide->ActiveSelf());
+        EXPECT_EQ(gp.levelText->text, std::to_string(c.level));
+        EXPECT_FALSE(gp.winFx->ActiveSelf());
+        EXPECT_FALSE(gp.winFxNow->ActiveSelf());
+    }
+}
+
+TEST_F(RaceSetUp, TheViewWidensAtTheStartAndNarrowsWhenTheRaceStarts)
+{
+    Gameplay& gp = SetUpRace(4);
+    engine::Camera* cam = gp.subCamera.Get();
+    ASSERT_TRUE(cam);
+    Step(70);
+    EXPECT_NEAR(cam->fieldOfView, 90, 1e-3);
+    gp.Play();
+    Step(65);
+    EXPECT_NEAR(cam->fieldOfView, 80, 1e-3);
+}
