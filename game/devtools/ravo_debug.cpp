@@ -67,6 +67,7 @@ void RavoDebug::Update()
 {
     if (engine::Input::GetMouseButtonDown(0) && !password.empty()) {
         area = GetArea(engine::Input::MousePosition());
+        if (currentIndex < 0 || currentIndex >= static_cast<int>(password.size())) currentIndex = 0; // edited live
         if (area == password[static_cast<std::size_t>(currentIndex)]) {
             if (++currentIndex >= static_cast<int>(password.size())) {
                 currentIndex = 0;
