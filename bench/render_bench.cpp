@@ -107,9 +107,15 @@ struct Window
             race = std::make_unique<Race>(theme);
             stepped = &race->rw.w;
         }
+        // A race gets under way headless (five seconds in), then the window warms up: shaders,
+        // uploads, glyphs, particle pools.
+        if (race)
+            for (int i = 0; i < 300; ++i) {
+                race->aim->BeforeFrame();
+                stepped->Step(1.f / 60);
+            }
         platform->Attach(*stepped);
-        // Shaders, uploads, glyphs, particle pools; a race gets under way (five seconds in).
-        for (int i = 0; i < (race ? 300 : 30); ++i) Frame(true);
+        for (int i = 0; i < 30; ++i) Frame(true);
         return true;
     }
     void Frame(bool finish)
