@@ -1,0 +1,104 @@
+// `leapriders simulate`: level ranges, one JSON object per race and a summary, the same output
+// for the same seed, and a race of a level that does not depend on the other levels run.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <iostream>
+#include <sstream>
+
+#include "game/app/leapriders_cli.h"
+#include "game/app/simulate_command.h"
+
+namespace
+{
+int RunCli(std::vector<std::string> args, std::string& out)
+{
+    args.insert(args.begin(), {"leapriders", "--assets", LR_SOURCE_ASSETS});
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    std::ostringstream captured;
+    std::streambuf* old = std::cout.rdbuf(captured.rdbuf());
+    const int rc = RunLeapRiders(static_cast<int>(argv.size()), argv.data());
+    std::cout.rdbuf(old);
+    out = captured.str();
+    return rc;
+}
+
+std::vector<nlohmann::json> Lines(const std::string& out)
+{
+    std::vector<nlohmann::json> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) lines.push_back(nlohmann::json::parse(line));
+    return lines;
+}
+} // namespace
+
+TEST(Simulate, LevelRanges)
+{
+    struct Case
+    {
+        const char* text;
+        bool ok;
+        int first, last;
+    };
+    for (const Case c : {Case{"7", true, 7, 7}, Case{"1-49", true, 1, 49}, Case{"3-3", true, 3, 3},
+                         Case{"5-2", false, 0, 0}, Case{"0-3", false, 0, 0}, Case{"", false, 0, 0},
+                         Case{"a-b", false, 0, 0}, Case{"2-", false, 0, 0}, Case{"-3", false, 0, 0}}) {
+        SCOPED_TRACE(c.text);
+        int first = 0, last = 0;
+        EXPECT_EQ(ParseLevelRange(c.text, first, last), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(first, c.first);
+            EXPECT_EQ(last, c.last);
+        }
+    }
+    EXPECT_NE(RaceSeed(1, 4, 1), RaceSeed(1, 4, 2));
+    EXPECT_NE(RaceSeed(1, 4, 1), RaceSeed(1, 5, 1));
+    EXPECT_NE(RaceSeed(1, 4, 1), RaceSeed(2, 4, 1));
+}
+
+TEST(Simulate, JsonLinesAreTheSameForTheSameSeed)
+{
+    std::string a, b;
+    ASSERT_EQ(RunCli({"simulate", "--levels", "3-4", "--races", "2", "--seed", "5", "--skill", "0.9", "--json"}, a), 0) << a;
+    ASSERT_EQ(RunCli({"simulate", "--levels", "3-4", "--races", "2", "--seed", "5", "--skill", "0.9", "--json"}, b), 0);
+    EXPECT_EQ(a, b);
+    const std::vector<nlohmann::json> lines = Lines(a);
+    ASSERT_EQ(lines.size(), 5u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        const nlohmann::json& r = lines[i];
+        EXPECT_EQ(r["level"], 3 + static_cast<int>(i) / 2);
+        EXPECT_EQ(r["race"], 1 + static_cast<int>(i) % 2);
+        EXPECT_EQ(r["seed"], 5);
+        EXPECT_GE(r["place"].get<int>(), 1);
+        EXPECT_GT(r["finishTime"].get<double>(), 5);
+        EXPECT_GE(r["fails"].get<int>(), 0);
+    }
+    const nlohmann::json& summary = lines[4]["summary"];
+    EXPECT_EQ(summary["races"], 4);
+    EXPECT_EQ(summary["finished"], 4);
+
+    // Race 2 of level 4 comes out the same when only level 4 is run.
+    std::string alone;
+    ASSERT_EQ(RunCli({"simulate", "--level", "4", "--races", "2", "--seed", "5", "--skill", "0.9", "--json"}, alone), 0);
+    EXPECT_EQ(Lines(alone)[1], lines[3]);
+}
+
+TEST(Simulate, TextReportPerLevel)
+{
+    std::string out;
+    ASSERT_EQ(RunCli({"simulate", "--level", "2", "--races", "2", "--seed", "1"}, out), 0);
+    EXPECT_NE(out.find("level 2: places "), std::string::npos) << out;
+    EXPECT_NE(out.find("| won "), std::string::npos) << out;
+    EXPECT_NE(out.find("2 races, 2 finished"), std::string::npos) << out;
+}
+
+TEST(Simulate, BadArgumentsAreRefused)
+{
+    std::string out;
+    EXPECT_NE(RunCli({"simulate", "--levels", "9-2"}, out), 0);
+    EXPECT_NE(RunCli({"simulate", "--skill", "1.5"}, out), 0);
+    EXPECT_NE(RunCli({"simulate", "--level", "3", "--levels", "1-2"}, out), 0);
+}
