@@ -20,6 +20,14 @@
 #include "engine/render/render_system.h"
 #include "engine/render/texture_2d.h"
 
+// Memory the GL driver, the X libraries and D-Bus keep for themselves until the process ends,
+// told apart from ours for the leak checker of sanitizer builds (it asks for this by name).
+extern "C" __attribute__((weak, used)) const char* __lsan_default_suppressions()
+{
+    return "leak:swrast_dri.so\nleak:libgallium\nleak:libLLVM\nleak:libEGL_mesa.so\nleak:libGLX_mesa.so\n"
+           "leak:libglapi.so\nleak:libdrm\nleak:libX11.so\nleak:libxcb\nleak:libdbus\n";
+}
+
 namespace engine
 {
 namespace
@@ -50,7 +58,7 @@ SdlPlatform::~SdlPlatform()
     input_.reset();
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
-    if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+    if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 bool SdlPlatform::Open()
@@ -91,6 +99,11 @@ bool SdlPlatform::Open()
         return false;
     }
     SDL_GL_MakeCurrent(window_, context_);
+    // The video side and the GL driver stay loaded until the process ends: unloading the driver
+    // and loading it again for the next window gains nothing, and what the driver keeps for
+    // itself would turn into unreachable memory that a leak checker reports as ours.
+    static const bool driverKept = SDL_GL_LoadLibrary(nullptr) == 0;
+    (void)driverKept;
     const bool vsync = options_.vsync && options_.screenshotPath.empty();
     if (SDL_GL_SetSwapInterval(vsync ? 1 : 0) != 0 && vsync)
         Log::Warningf("[Window] no vsync ({}); frames are paced by the clock", SDL_GetError());

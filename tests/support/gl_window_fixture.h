@@ -23,13 +23,6 @@
 #include "engine/render/texture_2d.h"
 #include "game/util/singleton.h"
 
-// Memory the GL driver and its compiler keep until the process ends (they are not ours).
-extern "C" __attribute__((weak, used)) const char* __lsan_default_suppressions()
-{
-    return "leak:swrast_dri.so\nleak:libgallium\nleak:libLLVM\nleak:libEGL_mesa.so\nleak:libGLX_mesa.so\n"
-           "leak:libglapi.so\nleak:libdrm\nleak:libX11.so\nleak:libxcb\nleak:libdbus\n";
-}
-
 namespace gltest
 {
 using namespace engine;
@@ -51,8 +44,7 @@ class GlWindowTest : public ::testing::Test
 {
 protected:
     static constexpr int kWidth = 180, kHeight = 320;
-    // One window for the whole test run, never closed: closing it unloads the GL driver, whose
-    // own leftovers the leak checker could then no longer tell from ours.
+    // One window for the whole test run (opening one per suite would only cost time).
     static inline SdlPlatform* platform = nullptr;
     static inline bool tried = false;
 

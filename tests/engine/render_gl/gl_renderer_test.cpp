@@ -234,17 +234,8 @@ TEST(GlDesktopFallback, DrawsTheSameScene)
     o.height = 64;
     o.hidden = true;
     o.desktopGl = true;
-    // Kept open to the end of the process, as the fixture's window is (the leak checker).
-    static SdlPlatform* open = nullptr;
-    if (!open) {
-        auto* p = new SdlPlatform(o);
-        if (!p->Open()) {
-            delete p;
-            GTEST_SKIP() << "no desktop GL 3.3 core context here";
-        }
-        open = p;
-    }
-    SdlPlatform& desktop = *open;
+    SdlPlatform desktop(o);
+    if (!desktop.Open()) GTEST_SKIP() << "no desktop GL 3.3 core context here";
     ASSERT_EQ(desktop.Renderer()->Dialect(), GlDialect::Core33);
     World w;
     SceneObject& camObj = w.CreateObject("Camera");
