@@ -62,13 +62,13 @@ void Autopilot::Up(std::vector<engine::RawInputEvent>& out)
     hold_ = Hold::None;
 }
 
-bool Autopilot::ScreenWaited(int64_t screenId, double now)
+bool Autopilot::ScreenWaited(int64_t screenId, double now, float delay)
 {
     if (screen_ != screenId) {
         screen_ = screenId;
         screenSince_ = now;
     }
-    return now - screenSince_ >= settings_.screenDelay;
+    return now - screenSince_ >= delay;
 }
 
 void Autopilot::Poll(const engine::InputFrame& frame, std::vector<engine::RawInputEvent>& out)
@@ -95,7 +95,7 @@ void Autopilot::Poll(const engine::InputFrame& frame, std::vector<engine::RawInp
     }
     if (settings_.tapHome && gp && !gp->IsWon()) {
         if (auto* home = ShownScreen<Ravo::UIHome>(*sm, SceneID::Home); home && home->active) {
-            if (ScreenWaited(home->InstanceId(), frame.time)) {
+            if (ScreenWaited(home->InstanceId(), frame.time, settings_.screenDelay)) {
                 Down(out, PlayPoint(), Hold::Tap);
                 ++taps_;
                 screen_ = 0;
@@ -107,7 +107,7 @@ void Autopilot::Poll(const engine::InputFrame& frame, std::vector<engine::RawInp
         if (auto* result = ShownScreen<Ravo::UIResult>(*sm, SceneID::Result)) {
             const engine::Button* next = result->nextButton.Get();
             const engine::RectLayout* r = next ? next->gameObject().GetComponent<engine::RectLayout>() : nullptr;
-            if (r && ScreenWaited(result->InstanceId(), frame.time)) {
+            if (r && ScreenWaited(result->InstanceId(), frame.time, settings_.resultDelay)) {
                 const engine::Rect rect = r->ScreenRect();
                 Down(out, {rect.x + rect.width / 2, rect.y + rect.height / 2}, Hold::Tap);
                 ++taps_;

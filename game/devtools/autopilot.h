@@ -24,7 +24,8 @@ public:
         std::vector<int> missIndices; ///< obstacle indices it runs into once, on purpose (tests)
         bool tapHome = true;          ///< taps the home screen to start the race
         bool tapResult = false;       ///< taps the result screen's next button
-        float screenDelay = 0.5f;     ///< seconds a screen is shown before it is tapped
+        float screenDelay = 0.5f;     ///< seconds the home screen is shown before it is tapped
+        float resultDelay = 2.5f;     ///< seconds the result is shown (the podium swing ends) before next
     };
 
     explicit Autopilot(Settings settings);
@@ -46,7 +47,7 @@ private:
 
     void Down(std::vector<engine::RawInputEvent>& out, engine::Vector2 at, Hold hold);
     void Up(std::vector<engine::RawInputEvent>& out);
-    bool ScreenWaited(int64_t screenId, double now);
+    bool ScreenWaited(int64_t screenId, double now, float delay);
     void Race(std::vector<engine::RawInputEvent>& out);
     float Uniform(float lo, float hi);
     /// Where taps on the game itself go: low in the middle, away from the HUD.
