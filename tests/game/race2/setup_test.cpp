@@ -4,6 +4,7 @@
 #include <set>
 
 #include "engine/render/camera.h"
+#include "engine/ui/dropdown.h"
 #include "engine/ui/text.h"
 #include "game/race/platform.h"
 #include "game/race/rider.h"
@@ -156,4 +157,40 @@ TEST_F(RaceSetUp, TheViewWidensAtTheStartAndNarrowsWhenTheRaceStarts)
     gp.Play();
     Step(65);
     EXPECT_NEAR(cam->fieldOfView, 80, 1e-3);
+}
+
+TEST_F(RaceSetUp, DebugControlsSwapThePlayersPetAndReRollTheBots)
+{
+    AssetManager::SetLevelList({WallLevel(4, {Bot("Ox", 0, 3, "Miner"), Bot("Hog", 0.1f, 4, "Miner")})});
+    Gameplay& gp = SetUpRace(4);
+    engine::Dropdown* pets = gp.playerPetDropdown.Get();
+    ASSERT_TRUE(pets);
+    EXPECT_FALSE(pets->gameObject().ActiveInHierarchy()) << "hidden in normal play";
+    ASSERT_EQ(pets->options.size(), gp.characterPrefabs.size());
+    Character* old = gp.Player();
+    const int index = old->Index();
+    pets->SetValue(6); // "Rabbit"
+    Character* now = gp.Player();
+    ASSERT_NE(now, old);
+    EXPECT_EQ(now->gameObject().Name(), "Rabbit");
+    EXPECT_FALSE(now->Enemy());
+    EXPECT_EQ(now->gameObject().Layer(), GameConst::PlayerLayer);
+    EXPECT_EQ(now->Index(), index);
+    EXPECT_FALSE(old->gameObject().ActiveSelf());
+    EXPECT_NE(std::find(gp.CharacterLinkedList().begin(), gp.CharacterLinkedList().end(), engine::Ref<Character>(now)),
+              gp.CharacterLinkedList().end()) << "the standings follow the new runner";
+
+    std::vector<Character*> before = Bots(gp);
+    gp.RandomBot();
+    std::vector<Character*> after = Bots(gp);
+    ASSERT_EQ(after.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NE(after[i], before[i]);
+        EXPECT_FALSE(before[i]->gameObject().ActiveSelf());
+        EXPECT_NE(after[i]->gameObject().Name(), "Ostrich");
+        EXPECT_FLOAT_EQ(after[i]->BotInfo()->successRate, before[i]->BotInfo()->successRate) << "skill kept";
+        EXPECT_EQ(after[i]->Index(), before[i]->Index());
+        EXPECT_NEAR(X(*after[i]), X(*before[i]), 1e-3);
+    }
 }

@@ -96,3 +96,18 @@ TEST_F(WholeRace, InterstitialsAreHeldBackFromTheStartTapToTheFinish)
     gp.Win();
     EXPECT_EQ(LevelEvents("level_4_finish_pos_").size(), 1u) << "the win state is entered once";
 }
+
+TEST_F(WholeRace, ReplayReloadsTheRaceSceneWithAFreshController)
+{
+    Gameplay& first = SetUpRace(4);
+    const engine::Ref<Gameplay> old(&first);
+    first.Replay();
+    EXPECT_EQ(LevelEvents("level_4_replay").size(), 1u);
+    for (int i = 0; i < 120 && old; ++i) Step();
+    EXPECT_FALSE(old) << "the old race scene is gone";
+    for (int i = 0; i < 120 && !(Gameplay::Instance() && Gameplay::Instance()->LevelData()); ++i) Step();
+    Gameplay* again = Gameplay::Instance();
+    ASSERT_TRUE(again);
+    EXPECT_FALSE(again->IsPlaying());
+    EXPECT_EQ(LevelEvents("level_4_home").size(), 2u) << "the new scene starts in the init state";
+}
