@@ -4,7 +4,6 @@
 // times faster than real time the race runs, and the set-up (unit load through the race
 // controller's Init) on its own.
 #include <benchmark/benchmark.h>
-
 #include <sys/resource.h>
 
 #include <chrono>
@@ -14,8 +13,8 @@
 #include "engine/core/log.h"
 #include "game/app/headless_race.h"
 #include "game/content/asset_manager.h"
-#include "tests/game/data/data_test_support.h"
 #include "game/race/gameplay.h"
+#include "tests/game/data/data_test_support.h"
 
 namespace
 {
@@ -25,8 +24,8 @@ LevelData BenchLevel()
     LevelData l;
     l.levelName = "bench";
     l.environmentName = "Forest";
-    l.obstacleList = {"WallMedium", "Crates", "WallHeight", "Hole", "Roller", "Gates",
-                      "Spinner", "HollowTree", "Hole", "WallMedium", "Crates", "WallHeight"};
+    l.obstacleList = {"WallMedium", "Crates",     "WallHeight", "Hole",       "Roller", "Gates",
+                      "Spinner",    "HollowTree", "Hole",       "WallMedium", "Crates", "WallHeight"};
     l.botList.clear();
     const float offsets[] = {0.f, -0.1f, 0.05f, 0.1f, -0.05f, 0.15f};
     for (int i = 0; i < 6; ++i) l.botList.push_back(BotData{"Random", "Random", offsets[i], i % 5});

@@ -47,8 +47,8 @@ int RunCheckLevels(const std::string& file)
         std::cout << name << ": " << levels << " levels, no problems\n";
         return 0;
     }
-    std::cout << name << ": " << problems.size() << " problem" << (problems.size() == 1 ? "" : "s") << " in "
-              << levels << " levels\n";
+    std::cout << name << ": " << problems.size() << " problem" << (problems.size() == 1 ? "" : "s") << " in " << levels
+              << " levels\n";
     return 1;
 }
 

@@ -153,7 +153,7 @@ HeadlessRaceResult HeadlessRace::Run()
             break;
         }
         if (!gp->IsPlaying() && frames_ > limit) break; // the race never started
-        place = gp->PlayerPosition(); // the win reads the standing published in the frame before
+        place = gp->PlayerPosition();                   // the win reads the standing published in the frame before
         Step();
     }
     Gameplay* gp = Gameplay::Instance();

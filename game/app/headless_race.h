@@ -37,14 +37,14 @@ struct HeadlessRaceOptions
 
 struct HeadlessRaceResult
 {
-    bool finished = false;  ///< the player's runner crossed the finish line
-    int place = 0;          ///< 1 = first
-    double finishTime = 0;  ///< game seconds from the start tap to the finish
-    int fails = 0;          ///< the player's failures
+    bool finished = false; ///< the player's runner crossed the finish line
+    int place = 0;         ///< 1 = first
+    double finishTime = 0; ///< game seconds from the start tap to the finish
+    int fails = 0;         ///< the player's failures
     std::vector<int> failList;
     int obstaclesLaid = 0;
     int runners = 0;
-    int64_t frames = 0;     ///< frames stepped, set-up included
+    int64_t frames = 0; ///< frames stepped, set-up included
 };
 
 class HeadlessRace

@@ -161,7 +161,8 @@ void AddSimulateCommand(CLI::App& app, CliContext& ctx)
                                     std::cerr << "simulate: --levels " << levels << ": expected A-B with 1 <= A <= B\n";
                                     return 2;
                                 }
-                                if (c.seed) o.seed = *c.seed;
+                                // --seed, or the clock's seed the launcher logged (the JSON names it too).
+                                o.seed = c.usedSeed;
                                 return RunSimulate(o, std::cout);
                             });
     auto* one = sub->add_option("--level", level, "One level to race")->check(CLI::PositiveNumber);

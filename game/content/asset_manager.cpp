@@ -89,15 +89,9 @@ const LevelData& AssetManager::BuiltInLevel()
     return level;
 }
 
-void AssetManager::SetLevelList(std::vector<::LevelData> levels)
-{
-    levelList = std::move(levels);
-}
+void AssetManager::SetLevelList(std::vector<::LevelData> levels) { levelList = std::move(levels); }
 
-void AssetManager::ForgetLevelList()
-{
-    levelList.reset();
-}
+void AssetManager::ForgetLevelList() { levelList.reset(); }
 
 const engine::Prefab* AssetManager::GetPet(const std::string& petName) const
 {

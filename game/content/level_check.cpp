@@ -47,7 +47,8 @@ std::vector<LevelProblem> LevelCheck::CheckText(std::string_view text)
         std::vector<LevelProblem> more = Check(*read.list);
         out.insert(out.end(), more.begin(), more.end());
     }
-    std::stable_sort(out.begin(), out.end(), [](const LevelProblem& a, const LevelProblem& b) { return a.level < b.level; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const LevelProblem& a, const LevelProblem& b) { return a.level < b.level; });
     return out;
 }
 
@@ -88,7 +89,8 @@ std::vector<LevelProblem> LevelCheck::Check(const LevelList& list)
             const BotData& b = l.botList[k];
             const std::string bot = "bot " + std::to_string(k + 1);
             if (b.pet != kRandom && !assets->GetPet(b.pet)) add(bot + ": pet '" + b.pet + "' names no pet model");
-            if (b.rider != kRandom && !assets->GetRider(b.rider)) add(bot + ": rider '" + b.rider + "' names no rider model");
+            if (b.rider != kRandom && !assets->GetRider(b.rider))
+                add(bot + ": rider '" + b.rider + "' names no rider model");
             if (b.iqLevel < 0 || b.iqLevel >= static_cast<int>(GameConst::BotInfoList.size()))
                 add(bot + ": iqLevel " + std::to_string(b.iqLevel) + " is outside 0-4");
         }

@@ -1,11 +1,10 @@
 #include "game/content/level_list.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <limits>
 #include <type_traits>
-
-#include <nlohmann/json.hpp>
-
 
 namespace
 {
@@ -41,8 +40,8 @@ public:
                 return;
             }
             Fault(at, "integer out of range");
-        } else if (j.is_number_float() && std::isfinite(j.get<double>()) && j.get<double>() == std::floor(j.get<double>()) &&
-                   std::abs(j.get<double>()) < 2e9) {
+        } else if (j.is_number_float() && std::isfinite(j.get<double>()) &&
+                   j.get<double>() == std::floor(j.get<double>()) && std::abs(j.get<double>()) < 2e9) {
             out = static_cast<int>(j.get<double>());
         } else {
             Fault(at, "expected a whole number, found " + (j.is_number() ? j.dump() : std::string(j.type_name())));
@@ -77,11 +76,16 @@ public:
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& key = it.key();
             const std::string p = at + "/" + key;
-            if (key == "rider") Read(*it, p, bot.rider);
-            else if (key == "pet") Read(*it, p, bot.pet);
-            else if (key == "position") Read(*it, p, bot.position);
-            else if (key == "iqLevel") Read(*it, p, bot.iqLevel);
-            else Unknown(p);
+            if (key == "rider")
+                Read(*it, p, bot.rider);
+            else if (key == "pet")
+                Read(*it, p, bot.pet);
+            else if (key == "position")
+                Read(*it, p, bot.position);
+            else if (key == "iqLevel")
+                Read(*it, p, bot.iqLevel);
+            else
+                Unknown(p);
         }
     }
     void Read(const json& j, const std::string& at, LevelData& level)
@@ -93,12 +97,18 @@ public:
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& key = it.key();
             const std::string p = at + "/" + key;
-            if (key == "levelName") Read(*it, p, level.levelName);
-            else if (key == "environmentName") Read(*it, p, level.environmentName);
-            else if (key == "obstacleList") Read(*it, p, level.obstacleList);
-            else if (key == "botList") Read(*it, p, level.botList);
-            else if (key == "powerList") Read(*it, p, level.powerList);
-            else Unknown(p);
+            if (key == "levelName")
+                Read(*it, p, level.levelName);
+            else if (key == "environmentName")
+                Read(*it, p, level.environmentName);
+            else if (key == "obstacleList")
+                Read(*it, p, level.obstacleList);
+            else if (key == "botList")
+                Read(*it, p, level.botList);
+            else if (key == "powerList")
+                Read(*it, p, level.powerList);
+            else
+                Unknown(p);
         }
     }
 

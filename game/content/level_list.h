@@ -2,12 +2,12 @@
 // The level file: the JSON text of one LevelList record, {"levelList": [level, ...]}, each
 // level holding the members of LevelData and its bots those of BotData. Members are matched
 // by name; a missing member keeps the default of a new record, an unknown one is ignored.
+#include <nlohmann/json_fwd.hpp>
+
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "game/race/level_data.h"
 

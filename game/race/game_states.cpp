@@ -31,10 +31,7 @@ int ProfileLevel()
     return p ? p->Level() : 0;
 }
 
-std::string LevelEvent(int level, const std::string& what)
-{
-    return "level_" + std::to_string(level) + "_" + what;
-}
+std::string LevelEvent(int level, const std::string& what) { return "level_" + std::to_string(level) + "_" + what; }
 } // namespace
 
 void GameStateManager::ChangeState(GameState* nextState)

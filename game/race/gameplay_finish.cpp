@@ -12,7 +12,7 @@
 
 namespace
 {
-const engine::Vector3 kBurstOffset{10, 10, 0};           ///< from the player, where the first burst goes
+const engine::Vector3 kBurstOffset{10, 10, 0};                     ///< from the player, where the first burst goes
 const engine::Vector3 kPodiumCameraPosition{-18.7f, 3.14f, 1.46f}; ///< sub camera, local
 const engine::Vector3 kPodiumCameraAngles{8.21f, 93.8f, 0.76f};    ///< sub camera, local degrees
 
@@ -23,10 +23,7 @@ int CurrentLevel()
 }
 } // namespace
 
-void Gameplay::Finish()
-{
-    engine::StartRoutine(*this, IEFinish());
-}
+void Gameplay::Finish() { engine::StartRoutine(*this, IEFinish()); }
 
 engine::Routine Gameplay::IEFinish()
 {

@@ -65,10 +65,7 @@ void Gameplay::Play()
     SetStartRaceTime(static_cast<float>(engine::Time::RealtimeSinceStartup()));
 }
 
-void Gameplay::Win()
-{
-    stateManager.ChangeState(&winState);
-}
+void Gameplay::Win() { stateManager.ChangeState(&winState); }
 
 void Gameplay::Replay()
 {

@@ -32,10 +32,7 @@ int CurrentLevel()
     return p ? p->Level() : 0;
 }
 
-AssetManager* Assets()
-{
-    return AssetManager::Instance();
-}
+AssetManager* Assets() { return AssetManager::Instance(); }
 
 const engine::Prefab* PetModel(const std::string& name)
 {
@@ -158,14 +155,16 @@ void Gameplay::CreateRandomBot(const std::vector<BotData>& botList)
             petPrefab = PetModel(petName);
         }
         if (!petPrefab) {
-            engine::Log::Warningf("[Gameplay] bot {} ('{}') left out: no pet that is not in the race yet", i + 1, e.pet);
+            engine::Log::Warningf("[Gameplay] bot {} ('{}') left out: no pet that is not in the race yet", i + 1,
+                                  e.pet);
             continue;
         }
         Character* bot = CreateRunner(*petPrefab);
         if (!bot) continue;
 
         if (i > 0 && e.position - botList[i - 1].position < 0.1f) tmpLane = -tmpLane;
-        bot->transform().SetPosition({5 + e.position * finishX, kStartY, static_cast<float>(tmpLane * GameConst::LandWidth)});
+        bot->transform().SetPosition(
+            {5 + e.position * finishX, kStartY, static_cast<float>(tmpLane * GameConst::LandWidth)});
         bot->SetBotInfo(GameConst::GetBotInfo(e.iqLevel, "bot " + std::to_string(i + 1)));
         bot->SetEnemy(true);
         RavoUtils::SetLayerRecursively(bot->gameObject(), GameConst::EnemyLayer);
@@ -173,7 +172,8 @@ void Gameplay::CreateRandomBot(const std::vector<BotData>& botList)
         const engine::Prefab* riderModel = RiderModel(e.rider);
         if (!riderModel) riderModel = RiderModel(RavoUtils::GetRandomElement(GameConst::riderNameList));
         if (!riderModel) {
-            engine::Log::Warningf("[Gameplay] bot {} left out: no rider model for '{}' nor a random one", i + 1, e.rider);
+            engine::Log::Warningf("[Gameplay] bot {} left out: no rider model for '{}' nor a random one", i + 1,
+                                  e.rider);
             continue;
         }
         bot->Init(riderModel);
@@ -203,7 +203,8 @@ void Gameplay::ChangePetPlayer()
         fresh->transform().SetPosition(at);
         // Standings, progress marker and index follow the new runner.
         fresh->SetIndex(old->Index());
-        std::replace(characterLinkedList.begin(), characterLinkedList.end(), characters[i], engine::Ref<Character>(fresh));
+        std::replace(characterLinkedList.begin(), characterLinkedList.end(), characters[i],
+                     engine::Ref<Character>(fresh));
         characters[i] = fresh;
         player = fresh;
     }
@@ -234,7 +235,8 @@ void Gameplay::RandomBot()
         fresh->transform().SetPosition(at);
         fresh->SetIndex(old->Index());
         old->gameObject().SetActive(false);
-        std::replace(characterLinkedList.begin(), characterLinkedList.end(), characters[i], engine::Ref<Character>(fresh));
+        std::replace(characterLinkedList.begin(), characterLinkedList.end(), characters[i],
+                     engine::Ref<Character>(fresh));
         characters[i] = fresh;
     }
 }

@@ -4,8 +4,8 @@
 
 #include "engine/assets/instantiate.h"
 #include "engine/core/scene_object.h"
-#include "engine/render/mesh_renderer.h"
 #include "engine/input/screen.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_layout.h"
 #include "game/race/character.h"
@@ -17,13 +17,11 @@ namespace
 void SetChildActive(engine::RectLayout& marker, int child, bool active)
 {
     engine::Transform& t = marker.transform();
-    if (child < static_cast<int>(t.ChildCount())) t.GetChild(static_cast<std::size_t>(child))->Object().SetActive(active);
+    if (child < static_cast<int>(t.ChildCount()))
+        t.GetChild(static_cast<std::size_t>(child))->Object().SetActive(active);
 }
 
-float Fraction(float x, float finishX)
-{
-    return finishX != 0 ? std::clamp(x / finishX, 0.f, 1.f) : 0.f;
-}
+float Fraction(float x, float finishX) { return finishX != 0 ? std::clamp(x / finishX, 0.f, 1.f) : 0.f; }
 } // namespace
 
 void TopBar::Measure() const
@@ -120,5 +118,6 @@ void TopBar::SetCrown(int index)
         SetChildActive(*marker, 0, crowned);
     }
     if (playerIndex >= 0 && playerIndex < static_cast<int>(dots.size()))
-        if (engine::RectLayout* mine = dots[static_cast<std::size_t>(playerIndex)].Get()) mine->transform().SetAsLastSibling();
+        if (engine::RectLayout* mine = dots[static_cast<std::size_t>(playerIndex)].Get())
+            mine->transform().SetAsLastSibling();
 }

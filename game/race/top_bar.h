@@ -42,7 +42,7 @@ private:
     int playerIndex = 0;
     engine::Ref<engine::RectLayout> ins; ///< the marker being set up
     void Measure() const;
-    mutable float barWidth_ = 0;  ///< cached BarWidth
-    mutable float fillSpan_ = 0;  ///< width the fill's anchors span, without its sizeDelta
+    mutable float barWidth_ = 0;      ///< cached BarWidth
+    mutable float fillSpan_ = 0;      ///< width the fill's anchors span, without its sizeDelta
     mutable uint32_t measuredAt_ = 0; ///< Screen::Generation of the cache; 0: never
 };

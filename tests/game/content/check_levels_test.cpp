@@ -27,10 +27,7 @@ int RunCli(std::vector<std::string> args, std::string& out)
     return rc;
 }
 
-bool Reports(const std::string& out, const std::string& line)
-{
-    return out.find(line) != std::string::npos;
-}
+bool Reports(const std::string& out, const std::string& line) { return out.find(line) != std::string::npos; }
 } // namespace
 
 TEST(CheckLevels, TheShippedLevelFileHasNoProblem)

@@ -80,10 +80,7 @@ inline LevelData WallLevel(int n, std::vector<BotData> bots)
     return l;
 }
 
-inline float X(const Character& c)
-{
-    return c.transform().Position().x;
-}
+inline float X(const Character& c) { return c.transform().Position().x; }
 
 /// Puts a runner at x on its own lane and height.
 inline void MoveTo(Character& c, float x)

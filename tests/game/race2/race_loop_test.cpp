@@ -44,10 +44,12 @@ TEST_F(RaceLoop, StandingTextFromFirstToFifth)
         int ahead;
         const char* text;
     };
-    for (const Case c : {Case{0, "1st"}, Case{1, "2nd"}, Case{2, "3rd"}, Case{3, "4th"}, Case{4, "5th"}, Case{0, "1st"}}) {
+    for (const Case c :
+         {Case{0, "1st"}, Case{1, "2nd"}, Case{2, "3rd"}, Case{3, "4th"}, Case{4, "5th"}, Case{0, "1st"}}) {
         SCOPED_TRACE(c.text);
         MoveTo(player, 100);
-        for (int i = 0; i < 4; ++i) MoveTo(*bots_[static_cast<std::size_t>(i)], i < c.ahead ? 120.f + 5.f * i : 60.f + i);
+        for (int i = 0; i < 4; ++i)
+            MoveTo(*bots_[static_cast<std::size_t>(i)], i < c.ahead ? 120.f + 5.f * i : 60.f + i);
         Frames(gp, 5); // one pass of swaps a frame: a few frames to settle
         EXPECT_EQ(gp.PlayerPosition(), c.ahead + 1);
         EXPECT_EQ(gp.PlayerPositionString(), c.text);
@@ -190,7 +192,8 @@ TEST_F(JumpTutorial, FreezesTheFieldBeforeTheFirstObstacle)
     Step(60);
     ExpectSame(Xs(), xs);
     EXPECT_EQ(gp->Platform()->NextObstacleIndex(), laid);
-    for (const auto& ref : gp->Characters()) EXPECT_TRUE(ref->NearHitList().empty()) << "no runner reacts to an obstacle";
+    for (const auto& ref : gp->Characters())
+        EXPECT_TRUE(ref->NearHitList().empty()) << "no runner reacts to an obstacle";
 }
 
 TEST_F(JumpTutorial, AnEarlyReleaseKeepsTheAngleAndTheNextHoldGoesOnFromIt)

@@ -116,8 +116,8 @@ TEST_F(RaceSetUp, FirstStandingIsShownButNotPublished)
 {
     // Two bots ahead of the player's start, one level with it (which counts as ahead: bots
     // come first in the list), one behind.
-    AssetManager::SetLevelList({WallLevel(10, {Bot("Random", 0.05f), Bot("Random", 0.1f), Bot("Random", 0),
-                                               Bot("Random", -0.1f)})});
+    AssetManager::SetLevelList(
+        {WallLevel(10, {Bot("Random", 0.05f), Bot("Random", 0.1f), Bot("Random", 0), Bot("Random", -0.1f)})});
     Gameplay& gp = SetUpRace(4);
     EXPECT_EQ(gp.PlayerPositionString(), "4th");
     EXPECT_EQ(gp.PlayerPosition(), 0);
@@ -178,7 +178,8 @@ TEST_F(RaceSetUp, DebugControlsSwapThePlayersPetAndReRollTheBots)
     EXPECT_EQ(now->Index(), index);
     EXPECT_FALSE(old->gameObject().ActiveSelf());
     EXPECT_NE(std::find(gp.CharacterLinkedList().begin(), gp.CharacterLinkedList().end(), engine::Ref<Character>(now)),
-              gp.CharacterLinkedList().end()) << "the standings follow the new runner";
+              gp.CharacterLinkedList().end())
+        << "the standings follow the new runner";
 
     std::vector<Character*> before = Bots(gp);
     gp.RandomBot();

@@ -1,7 +1,6 @@
 // `leapriders simulate`: level ranges, one JSON object per race and a summary, the same output
 // for the same seed, and a race of a level that does not depend on the other levels run.
 #include <gtest/gtest.h>
-
 #include <nlohmann/json.hpp>
 
 #include <iostream>
@@ -62,7 +61,8 @@ TEST(Simulate, LevelRanges)
 TEST(Simulate, JsonLinesAreTheSameForTheSameSeed)
 {
     std::string a, b;
-    ASSERT_EQ(RunCli({"simulate", "--levels", "3-4", "--races", "2", "--seed", "5", "--skill", "0.9", "--json"}, a), 0) << a;
+    ASSERT_EQ(RunCli({"simulate", "--levels", "3-4", "--races", "2", "--seed", "5", "--skill", "0.9", "--json"}, a), 0)
+        << a;
     ASSERT_EQ(RunCli({"simulate", "--levels", "3-4", "--races", "2", "--seed", "5", "--skill", "0.9", "--json"}, b), 0);
     EXPECT_EQ(a, b);
     const std::vector<nlohmann::json> lines = Lines(a);
@@ -82,7 +82,8 @@ TEST(Simulate, JsonLinesAreTheSameForTheSameSeed)
 
     // Race 2 of level 4 comes out the same when only level 4 is run.
     std::string alone;
-    ASSERT_EQ(RunCli({"simulate", "--level", "4", "--races", "2", "--seed", "5", "--skill", "0.9", "--json"}, alone), 0);
+    ASSERT_EQ(RunCli({"simulate", "--level", "4", "--races", "2", "--seed", "5", "--skill", "0.9", "--json"}, alone),
+              0);
     EXPECT_EQ(Lines(alone)[1], lines[3]);
 }
 

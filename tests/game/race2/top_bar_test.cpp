@@ -67,8 +67,8 @@ TEST_F(ProgressBar, MarkersStayOnTheBarAndThePlayersFillFollows)
 
 TEST_F(ProgressBar, ACrownedBotIsDrawnOverTheOtherBotsButUnderThePlayer)
 {
-    Gameplay& gp = SetUpWith({BotData{"Miner", "Zebra", 0.1f, 0}, BotData{"Miner", "Ox", 0.05f, 0},
-                              BotData{"Miner", "Sheep", -0.1f, 0}});
+    Gameplay& gp = SetUpWith(
+        {BotData{"Miner", "Zebra", 0.1f, 0}, BotData{"Miner", "Ox", 0.05f, 0}, BotData{"Miner", "Sheep", -0.1f, 0}});
     const Character& first = *gp.Characters()[0];
     const Character& last = *gp.Characters()[2];
     const Character& player = *gp.Player();

@@ -13,8 +13,7 @@ using namespace race2;
 namespace
 {
 class WholeRace : public RaceTest
-{
-};
+{};
 } // namespace
 
 // Level 7 of the level file has 12 obstacles, a hole fourth (index 3) and a wall sixth (5).
@@ -39,7 +38,7 @@ TEST_F(WholeRace, LevelSevenFinishedSecondAfterFailingAtAHoleAndAWall)
     ASSERT_EQ(r.obstaclesLaid, 12);
 
     const std::vector<std::string> events = LevelEvents("level_");
-    std::vector<std::string> expected = {"level_7_home", "level_7_start", "level_7_finish_pos_2", "",
+    std::vector<std::string> expected = {"level_7_home",          "level_7_start",          "level_7_finish_pos_2",  "",
                                          "level_7_finish_fail_2", "level_7_pattern_3_fail", "level_7_pattern_5_fail"};
     for (int j = 0; j < 12; ++j)
         if (j != 5) expected.push_back("level_7_pattern_" + std::to_string(j) + "_done");
