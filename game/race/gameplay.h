@@ -143,16 +143,16 @@ public:
     engine::Ref<engine::ParticleSystem> windFx;
     std::vector<engine::Ref<engine::SceneObject>> powerUpsMessageList; ///< one per PowerUpsType value
     engine::Ref<engine::Animator> powerUpsAnimation;                   ///< plays "PowerAnimation"
-    engine::Ref<engine::Text> levelText;    ///< the level number
-    engine::Ref<TopBar> topBar;             ///< the progress bar
-    engine::Ref<engine::SceneObject> winFx, winFxNow; ///< celebration effects of the finish
-    engine::Ref<engine::Text> positionText; ///< the player's standing
-    std::vector<engine::Ref<engine::SceneObject>> finishPositions; ///< podium spots, first place first
-    std::vector<std::string> characterPrefabs; ///< pet names offered by the debug pet list
-    engine::Ref<engine::Dropdown> playerPetDropdown, themeDropdown; ///< debug controls
-    engine::Ref<engine::Button> randomBotButton;                   ///< debug: re-rolls the bots
-    engine::Ref<engine::SceneObject> holdGuide, releaseGuide;      ///< the tutorial's hints
-    engine::Ref<engine::SceneObject> collectBoxText;               ///< level 2: take the box
+    engine::Ref<engine::Text> levelText;                               ///< the level number
+    engine::Ref<TopBar> topBar;                                        ///< the progress bar
+    engine::Ref<engine::SceneObject> winFx, winFxNow;                  ///< celebration effects of the finish
+    engine::Ref<engine::Text> positionText;                            ///< the player's standing
+    std::vector<engine::Ref<engine::SceneObject>> finishPositions;     ///< podium spots, first place first
+    std::vector<std::string> characterPrefabs;                         ///< pet names offered by the debug pet list
+    engine::Ref<engine::Dropdown> playerPetDropdown, themeDropdown;    ///< debug controls
+    engine::Ref<engine::Button> randomBotButton;                       ///< debug: re-rolls the bots
+    engine::Ref<engine::SceneObject> holdGuide, releaseGuide;          ///< the tutorial's hints
+    engine::Ref<engine::SceneObject> collectBoxText;                   ///< level 2: take the box
 
     // Set-up values.
     std::string petPlayerName = "Ostrich";
@@ -187,11 +187,11 @@ private:
     InitState initState;
     PlayState playState;
     WinState winState;
-    int _playerPosition = 0;  ///< the standing computed this frame
-    int p = 0;                ///< bots behind the player while counting
+    int _playerPosition = 0; ///< the standing computed this frame
+    int p = 0;               ///< bots behind the player while counting
     std::string playerPositionString = "1st";
     engine::Ref<Obstacle> aheadObstacle;
-    bool freezeAll = false;   ///< the tutorial has frozen the field
+    bool freezeAll = false; ///< the tutorial has frozen the field
 
     // Set-up state.
     int tmpLane = -1; ///< lane sign of the bot being placed: +1 is z = +6, -1 is z = -6
