@@ -20,7 +20,11 @@
 #include "game/race/obstacle.h"
 #include "game/race/rider.h"
 
-Character::Character() = default;
+Character::Character()
+{
+    // Room for every obstacle of a long level, so the race never grows the list mid-frame.
+    nearHitList.reserve(64);
+}
 Character::~Character() = default;
 
 // ---- set-up ---------------------------------------------------------------------------------
