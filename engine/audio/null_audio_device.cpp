@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/voice_slots.h"
 #include "engine/core/log.h"
 
 namespace engine
@@ -31,19 +32,10 @@ void NullAudioDevice::Release(Voice& v)
 VoiceHandle NullAudioDevice::Play(const std::shared_ptr<const AudioClip>& clip, const VoiceParams& params)
 {
     if (!clip || clip->Samples() == 0) return {};
-    std::size_t slot = voices_.size();
-    for (std::size_t i = 0; i < voices_.size(); ++i)
-        if (!voices_[i].alive) {
-            slot = i;
-            break;
-        }
-    if (slot == voices_.size()) {
-        if (static_cast<int>(voices_.size()) >= maxVoices_) {
-            Log::Warningf("audio: all {} voices are busy; '{}' not played", maxVoices_, clip->Name());
-            return {};
-        }
-        voices_.emplace_back();
-    }
+    const auto free = FreeVoiceSlot(voices_, maxVoices_, clip->Name());
+    if (!free) return {};
+    const std::size_t slot = *free;
+    if (slot == voices_.size()) voices_.emplace_back();
     Voice& v = voices_[slot];
     v.clip = clip;
     v.params = params;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/voice_slots.h"
 #include "engine/core/log.h"
 
 namespace engine
@@ -145,17 +146,10 @@ void OpenAlAudioDevice::Apply(const Voice& v, const VoiceParams& p) const
 VoiceHandle OpenAlAudioDevice::Play(const std::shared_ptr<const AudioClip>& clip, const VoiceParams& params)
 {
     if (!clip || clip->Samples() == 0) return {};
-    std::size_t slot = voices_.size();
-    for (std::size_t i = 0; i < voices_.size(); ++i)
-        if (!voices_[i].alive) {
-            slot = i;
-            break;
-        }
+    const auto free = FreeVoiceSlot(voices_, maxVoices_, clip->Name());
+    if (!free) return {};
+    const std::size_t slot = *free;
     if (slot == voices_.size()) {
-        if (static_cast<int>(voices_.size()) >= maxVoices_) {
-            Log::Warningf("audio: all {} voices are busy; '{}' not played", maxVoices_, clip->Name());
-            return {};
-        }
         ALuint source = 0;
         alGetError();
         alGenSources(1, &source);
