@@ -23,26 +23,12 @@
 #include "game/services/fake_services.h"
 #include "game/ui/scene_manager.h"
 #include "game/ui/screens.h"
+#include "support/url_recorder.h"
 
 using namespace Ravo;
 
 namespace
 {
-struct UrlRecorder : engine::DeviceBackend
-{
-    std::vector<std::string> opened;
-    const char* Name() const override { return "recorder"; }
-    void Vibrate(int, int) override {}
-    void VibrateDefault() override {}
-    void ShowToast(const std::string&) override {}
-    bool OpenURL(const std::string& url) override
-    {
-        opened.push_back(url);
-        return true;
-    }
-    bool IsAppInstalled(const std::string&) override { return false; }
-};
-
 class Screens : public ::testing::Test, public ServicesFixture
 {
 protected:
