@@ -31,6 +31,8 @@ struct CliContext
     std::string assetsDir;        ///< content folder; empty: the default
     std::string logFile;          ///< also log to this file; empty: console only
     std::string screenshot;       ///< windowed: save the last frame as PNG here (fixed frames)
+    std::string screenshotWhen;   ///< "aiming" or "release": save that moment of the race instead
+    int64_t screenshotWithin = 1800; ///< frames after --frames to wait for that moment
 
     // Filled in by the launcher.
     uint64_t usedSeed = 0;                 ///< the seed engine::Random got

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <exception>
@@ -19,6 +20,7 @@
 #include "game/app/launch_paths.h"
 #include "game/app/profile_command.h"
 #include "game/app/render_test_command.h"
+#include "game/app/screenshot_moment.h"
 #include "game/app/services_options.h"
 #include "game/services/service_backends.h"
 #include "game/app/simulate_command.h"
@@ -116,10 +118,29 @@ int RunGame(CliContext& ctx)
     options.realTime = ctx.realTime || !ctx.headless;
     if (!ctx.headless) options.realTime = ctx.screenshot.empty();
     if (ctx.headless && !ctx.screenshot.empty()) Log::Warning("--screenshot needs the window; not taken with --headless");
-    const engine::RunResult result = ctx.headless ? engine::HeadlessPlatform().Run(world, options)
-                                                  : RunWindowed(world, options, {ctx.screenshot});
+
+    // A picture at a moment of the race: the game takes it and ends the run; the window keeps no last frame.
+    const std::optional<ShotMoment> moment =
+        ctx.headless || ctx.screenshot.empty() ? std::nullopt : ParseShotMoment(ctx.screenshotWhen);
+    WindowedRunOptions window{ctx.screenshot};
+    if (moment) {
+        ShotRequest request{ctx.screenshot, *moment, std::max<int64_t>(ctx.frames, 0), ctx.screenshotWithin};
+        ScreenshotMoment::Add(world, request);
+        options.maxFrames = request.fromFrame + request.withinFrames;
+        window.screenshot.clear();
+        window.capturing = true;
+    }
+    const engine::RunResult result =
+        ctx.headless ? engine::HeadlessPlatform().Run(world, options) : RunWindowed(world, options, window);
     Log::Infof("{} frames run{}", result.frames, result.quitRequested ? ", the game quit" : "");
-    return result.failed || AutoplayFailed() ? 1 : 0;
+    bool shotMissing = false;
+    if (moment && ScreenshotMoment::LastOutcome() != ScreenshotMoment::Outcome::Taken) {
+        shotMissing = true;
+        if (ScreenshotMoment::LastOutcome() == ScreenshotMoment::Outcome::Pending)
+            Log::Errorf("[Screenshot] {}: the run ended after {} frames before the player's {}; no picture taken",
+                        ctx.screenshot, result.frames, ctx.screenshotWhen);
+    }
+    return result.failed || AutoplayFailed() || shotMissing ? 1 : 0;
 }
 
 int RunLeapRidersWith(int argc, char** argv, std::vector<StartupHook> extraHooks)
@@ -144,7 +165,18 @@ int RunLeapRidersWith(int argc, char** argv, std::vector<StartupHook> extraHooks
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_option("--log-file", ctx.logFile, "Also write the log to this file")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    app.add_option("--screenshot", ctx.screenshot, "Windowed: run the frames, save the last one as PNG here, exit")
+    CLI::Option* screenshot =
+        app.add_option("--screenshot", ctx.screenshot, "Windowed: run the frames, save the last one as PNG here, exit")
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_option("--screenshot-when", ctx.screenshotWhen,
+                   "With --screenshot: save the first frame from --frames on where the player aims with the "
+                   "preview line (aiming), or the last one before the leap (release)")
+        ->check(CLI::IsMember({"aiming", "release"}))
+        ->needs(screenshot)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_option("--screenshot-within", ctx.screenshotWithin,
+                   "With --screenshot-when: frames after --frames to wait for the moment, then fail (default: 1800)")
+        ->check(CLI::PositiveNumber)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     for (CliCommandAdder add : kCommands) add(app, ctx);
 

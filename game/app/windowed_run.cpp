@@ -10,10 +10,14 @@ engine::RunResult RunWindowed(engine::World& world, const engine::RunOptions& ru
     engine::WindowOptions options;
     options.screenshotPath = window.screenshot;
     options.hidden = window.hidden;
+    if (window.capturing) options.vsync = false;
     engine::SdlPlatform sdl(options);
     if (!sdl.Open()) {
-        if (!window.screenshot.empty()) {
-            engine::Log::Errorf("no window: the screenshot {} cannot be taken", window.screenshot);
+        if (!window.screenshot.empty() || window.capturing) {
+            if (window.screenshot.empty())
+                engine::Log::Error("no window: the screenshot of the race cannot be taken");
+            else
+                engine::Log::Errorf("no window: the screenshot {} cannot be taken", window.screenshot);
             engine::RunResult failed;
             failed.failed = true;
             return failed;

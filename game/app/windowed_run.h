@@ -14,6 +14,9 @@ struct WindowedRunOptions
 {
     std::string screenshot; ///< save the last frame here as PNG (fixed frames, no vsync)
     bool hidden = false;    ///< no visible window
+    /// The game takes a picture itself: no vsync, and without a window the run fails instead of
+    /// going on headless. (Fixed frames come from RunOptions::realTime = false.)
+    bool capturing = false;
 };
 
 engine::RunResult RunWindowed(engine::World& world, const engine::RunOptions& run, const WindowedRunOptions& window);

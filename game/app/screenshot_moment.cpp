@@ -1,0 +1,116 @@
+#include "game/app/screenshot_moment.h"
+
+#include <filesystem>
+
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/input/screen.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/render_system.h"
+#include "engine/render/texture_2d.h"
+#include "engine/routine/routine_system.h"
+#include "game/race/character.h"
+#include "game/race/gameplay.h"
+
+namespace Log = engine::Log;
+
+namespace
+{
+const char* MomentName(ShotMoment when) { return when == ShotMoment::Release ? "release" : "aiming"; }
+} // namespace
+
+std::optional<ShotMoment> ParseShotMoment(std::string_view name)
+{
+    if (name == "aiming") return ShotMoment::Aiming;
+    if (name == "release") return ShotMoment::Release;
+    return std::nullopt;
+}
+
+bool PlayerAimsWithPreview()
+{
+    const Gameplay* gp = Gameplay::Instance();
+    const Character* player = gp && gp->IsPlaying() ? gp->Player() : nullptr;
+    if (!player || !player->IsAiming()) return false;
+    const engine::LineRenderer* line = player->lineRenderer.Get();
+    return line && line->IsActiveAndEnabled() && line->PositionCount() >= 2;
+}
+
+ScreenshotMoment& ScreenshotMoment::Add(engine::World& world, const ShotRequest& request)
+{
+    lastOutcome_ = Outcome::Pending;
+    lastFrame_ = 0;
+    auto& obj = world.CreateObject("ScreenshotMoment");
+    auto& watcher = obj.AddComponent<ScreenshotMoment>();
+    watcher.request = request;
+    world.DontDestroyOnLoad(obj);
+    Log::Infof("[Screenshot] {}: waiting for the player's {} from frame {} (at most {} frames)", request.path,
+               MomentName(request.when), request.fromFrame, request.withinFrames);
+    return watcher;
+}
+
+ScreenshotMoment::ScreenshotMoment() = default;
+ScreenshotMoment::~ScreenshotMoment() = default;
+
+void ScreenshotMoment::Start() { engine::StartRoutine(*this, Watch()); }
+
+bool ScreenshotMoment::Grab()
+{
+    const int w = engine::Screen::Width(), h = engine::Screen::Height();
+    if (!held_ || held_->Width() != w || held_->Height() != h) held_ = std::make_unique<engine::Texture2D>(w, h);
+    if (engine::RenderSystem::Of(world()).CaptureScreen(*held_)) return true;
+    Log::Errorf("[Screenshot] {}: the screen cannot be read", request.path);
+    return false;
+}
+
+void ScreenshotMoment::Finish(Outcome outcome, int64_t frame)
+{
+    lastOutcome_ = outcome;
+    lastFrame_ = outcome == Outcome::Taken ? frame : 0;
+    world().RequestQuit();
+}
+
+engine::Routine ScreenshotMoment::Watch()
+{
+    const int64_t lastChance = request.fromFrame + request.withinFrames;
+    for (;;) {
+        // The frame is drawn by now: what the watcher sees is what is on the screen.
+        co_await engine::WaitForEndOfFrame();
+        const int64_t frame = engine::Time::FrameCount();
+        if (frame < request.fromFrame) continue;
+
+        const bool aiming = PlayerAimsWithPreview();
+        if (aiming) {
+            if (!Grab()) {
+                Finish(Outcome::GaveUp, frame);
+                co_return;
+            }
+            heldFrame_ = frame;
+            heldAngle_ = Gameplay::Instance()->Player()->Angle();
+        }
+        // Aiming: this frame is the picture. Release: the last aiming frame, once the aim is over.
+        const bool ready = request.when == ShotMoment::Aiming ? aiming : !aiming && heldFrame_ > 0;
+        if (ready) {
+            std::error_code ec;
+            const std::filesystem::path file(request.path);
+            if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+            if (!held_->SaveToPNG(request.path)) {
+                Log::Errorf("[Screenshot] {}: the picture cannot be written", request.path);
+                Finish(Outcome::GaveUp, heldFrame_);
+                co_return;
+            }
+            Log::Infof("[Screenshot] {}: the player's {} at frame {} (aiming at {:.0f} degrees); saved ({}x{})",
+                       request.path, MomentName(request.when), heldFrame_, heldAngle_, held_->Width(),
+                       held_->Height());
+            Finish(Outcome::Taken, heldFrame_);
+            co_return;
+        }
+        if (frame >= lastChance) {
+            Log::Errorf("[Screenshot] {}: no {} of the player between frames {} and {}; no picture taken",
+                        request.path, MomentName(request.when), request.fromFrame, lastChance);
+            Finish(Outcome::GaveUp, frame);
+            co_return;
+        }
+    }
+}
