@@ -101,6 +101,55 @@ std::unique_ptr<btConvexInternalShape> MakeUnitShape(const ColliderShape& d, con
     }
 }
 
+/// A body resting on a level road of separate boxes must not catch the next box's top edge: the
+/// box-box test then reports a sideways contact at the seam (the shallowest way out), and the
+/// solver stops the body dead. Static boxes ask for this callback; a sideways contact on one whose
+/// top lies at most kLedgeStep above the other shape's lowest point is turned into a contact with
+/// that top, so the body rides over the seam. Anything standing higher is a real wall.
+constexpr float kLedgeStep = 0.1f;
+
+bool IsLedgeBox(const btCollisionObjectWrapper* w)
+{
+    const btCollisionObject* o = w->getCollisionObject();
+    return o->isStaticObject() && (o->getCollisionFlags() & btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK) &&
+           w->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE;
+}
+
+bool SmoothLedgeContact(btManifoldPoint& cp, const btCollisionObjectWrapper* wA, int, int,
+                        const btCollisionObjectWrapper* wB, int, int)
+{
+    const bool boxIsB = IsLedgeBox(wB);
+    if (!boxIsB && !IsLedgeBox(wA)) return false;
+    const btCollisionObjectWrapper* box = boxIsB ? wB : wA;
+    const btCollisionObjectWrapper* other = boxIsB ? wA : wB;
+    if (other->getCollisionObject()->isStaticOrKinematicObject()) return false;
+    const btVector3 up(0, 1, 0);
+    const btVector3 boxToOther = boxIsB ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+    if (std::abs(boxToOther.dot(up)) > 0.7f) return false; // already a floor or ceiling contact
+
+    // The box's top face: one of its axes must stand (nearly) upright.
+    const btTransform& bt = box->getWorldTransform();
+    const btMatrix3x3& basis = bt.getBasis();
+    const btVector3 half = static_cast<const btBoxShape*>(box->getCollisionShape())->getHalfExtentsWithMargin();
+    const btVector3 heightShare(std::abs(basis[1][0]), std::abs(basis[1][1]), std::abs(basis[1][2]));
+    if (heightShare[heightShare.maxAxis()] < 0.98f) return false;
+    const float top = bt.getOrigin().y() + heightShare.dot(half);
+
+    btVector3 lo, hi;
+    other->getCollisionShape()->getAabb(other->getWorldTransform(), lo, hi);
+    if (lo.y() < top - kLedgeStep) return false;
+
+    const btVector3 at = boxIsB ? cp.m_positionWorldOnA : cp.m_positionWorldOnB;
+    const btVector3 onOther(at.x(), lo.y(), at.z()), onBox(at.x(), top, at.z());
+    cp.m_normalWorldOnB = boxIsB ? up : -up;
+    cp.m_positionWorldOnA = boxIsB ? onOther : onBox;
+    cp.m_positionWorldOnB = boxIsB ? onBox : onOther;
+    cp.m_localPointA = wA->getCollisionObject()->getWorldTransform().invXform(cp.m_positionWorldOnA);
+    cp.m_localPointB = wB->getCollisionObject()->getWorldTransform().invXform(cp.m_positionWorldOnB);
+    cp.m_distance1 = lo.y() - top;
+    return true;
+}
+
 /// Bullet multiplies the two objects' values; the square root makes equal values combine to themselves.
 float Combined(float v) { return std::sqrt(std::clamp(v, 0.f, 1.f)); }
 
@@ -126,6 +175,7 @@ PhysicsSystem::Impl::Impl(World& w) : world(w)
     dynamics->getPairCache()->setOverlapFilterCallback(filter.get());
     dynamics->setGravity(ToBt(gravity));
     emptyShape = std::make_unique<btEmptyShape>();
+    gContactAddedCallback = &SmoothLedgeContact;
     pairs.reserve(256);
     nextPairs.reserve(256);
     events.reserve(64);
@@ -358,8 +408,10 @@ void PhysicsSystem::Impl::Attach(Collider& c)
     UpdateShape(c, t.LossyScale());
     btCollisionObject& o = *s.object;
     o.setCollisionShape(s.shape.get());
+    const bool solidBox = !s.trigger && s.desc.kind == ColliderShape::Kind::Box;
     o.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
-                        (s.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+                        (s.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0) |
+                        (solidBox ? btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK : 0));
     const btTransform pose = WorldPoseOf(c);
     o.setWorldTransform(pose);
     o.setInterpolationWorldTransform(pose);

@@ -42,12 +42,13 @@ protected:
         sdk->interstitialReady = true;
         sdk->listener->OnInterstitialAdReady();
     }
-    /// Requests an interstitial; how often the callback ran.
+    /// Requests an interstitial; how often the callback ran during the request. A callback held
+    /// for later counts on the fixture, which outlives it.
     int Request()
     {
-        int calls = 0;
-        ads->ShowInterstitial([&calls] { ++calls; });
-        return calls;
+        const int before = released;
+        ads->ShowInterstitial([this] { ++released; });
+        return released - before;
     }
     int Count(const std::string& name) const
     {
@@ -65,6 +66,7 @@ protected:
     Profile* profile = nullptr;
     Config* config = nullptr;
     Ads* ads = nullptr;
+    int released = 0; ///< interstitial callbacks run so far
 };
 } // namespace
 
