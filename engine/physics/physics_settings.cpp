@@ -107,6 +107,19 @@ PhysicsSettings PhysicsSettings::Parse(std::string_view text, const std::string&
         else
             Log::Errorf("{}: /gravity: expected [x, y, z]; keeping (0, -9.81, 0)", source);
     }
+    if (auto it = doc.find("sleepAfter"); it != doc.end()) {
+        if (it->is_number() && it->get<float>() > 0.f)
+            s.sleepAfter = it->get<float>();
+        else
+            Log::Errorf("{}: /sleepAfter: expected seconds above 0; keeping {}", source, s.sleepAfter);
+    }
+    if (auto it = doc.find("solverIterations"); it != doc.end()) {
+        if (it->is_number_integer() && it->get<int64_t>() >= 1 && it->get<int64_t>() <= 100)
+            s.solverIterations = it->get<int>();
+        else
+            Log::Errorf("{}: /solverIterations: expected a whole number 1..100; keeping {}", source,
+                        s.solverIterations);
+    }
     return s;
 }
 } // namespace engine

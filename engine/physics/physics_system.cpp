@@ -234,6 +234,9 @@ void PhysicsSystem::ApplySettings(const PhysicsSettings& settings)
     impl_->layers = settings.layers;
     ++impl_->filterEpoch;
     SetGravity(settings.gravity);
+    // Bullet keeps the sleep delay in one global; every world of this program reads the same file.
+    gDeactivationTime = settings.sleepAfter;
+    impl_->dynamics->getSolverInfo().m_numIterations = settings.solverIterations;
 }
 
 void PhysicsSystem::LoadSettings(const std::string& path) { ApplySettings(PhysicsSettings::Load(path)); }

@@ -239,3 +239,24 @@ TEST_F(PhysicsTest, CapsuleHeightIncludesTheCapsAlongItsAxis)
         w.DestroyImmediate(&o);
     }
 }
+
+TEST_F(PhysicsTest, RestingBodySleepsAfterTheSettingsDelay)
+{
+    // Seconds of rest before sleep, and whether the crate sleeps 0.7 s after it has settled.
+    const std::pair<float, bool> cases[] = {{0.4f, true}, {2.f, false}};
+    for (const auto& [after, asleep] : cases) {
+        PhysicsSettings s;
+        s.sleepAfter = after;
+        s.gravity = {0, -20, 0};
+        physics.ApplySettings(s);
+        SceneObject& floor = Box("floor", {0, -0.5f, 0}, {20, 1, 20});
+        Rigidbody& rb = BodyBox("crate", {0, 0.52f, 0}, true);
+        Steps(15); // lands and settles
+        Steps(35);
+        EXPECT_EQ(rb.IsSleeping(), asleep) << "sleep after " << after << " s";
+        rb.SetVelocity({1, 0, 0});
+        EXPECT_FALSE(rb.IsSleeping()) << "a new velocity wakes it";
+        w.DestroyImmediate(&rb.gameObject());
+        w.DestroyImmediate(&floor);
+    }
+}

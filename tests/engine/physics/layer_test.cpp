@@ -93,7 +93,9 @@ TEST(PhysicsSettings, FaultsAreLoggedWithFileAndPointerAndTheRestStillApplies)
     const PhysicsSettings s = PhysicsSettings::Parse(R"({
         "layers": {"9": "Player", "40": "Nope", "x": "Bad", "3": 7},
         "ignore": [["Player", 19], ["Ghost", 1], [2], [33, 1], ["4", "5"]],
-        "gravity": [0, "down", 0]
+        "gravity": [0, "down", 0],
+        "sleepAfter": -1,
+        "solverIterations": 2.5
     })",
                                                      "test.json");
     EXPECT_FALSE(s.layers.Collides(9, 19));
@@ -108,6 +110,10 @@ TEST(PhysicsSettings, FaultsAreLoggedWithFileAndPointerAndTheRestStillApplies)
     EXPECT_TRUE(cap.Contains(LogLevel::Error, "test.json: /ignore/2"));
     EXPECT_TRUE(cap.Contains(LogLevel::Error, "test.json: /ignore/3/0"));
     EXPECT_TRUE(cap.Contains(LogLevel::Error, "test.json: /gravity"));
+    EXPECT_TRUE(cap.Contains(LogLevel::Error, "test.json: /sleepAfter"));
+    EXPECT_TRUE(cap.Contains(LogLevel::Error, "test.json: /solverIterations"));
+    EXPECT_EQ(s.sleepAfter, 2.f);
+    EXPECT_EQ(s.solverIterations, 10);
 }
 
 TEST(PhysicsSettings, MissingOrDamagedFileFallsBackToEverythingMeets)
