@@ -137,7 +137,7 @@ int RunGame(CliContext& ctx)
     if (moment && ScreenshotMoment::LastOutcome() != ScreenshotMoment::Outcome::Taken) {
         shotMissing = true;
         if (ScreenshotMoment::LastOutcome() == ScreenshotMoment::Outcome::Pending)
-            Log::Errorf("[Screenshot] {}: the run ended after {} frames before the player's {}; no picture taken",
+            Log::Errorf("[Screenshot] {}: the run ended after {} frames, before the moment ({}) came; no picture taken",
                         ctx.screenshot, result.frames, ctx.screenshotWhen);
     }
     return result.failed || AutoplayFailed() || shotMissing ? 1 : 0;

@@ -45,8 +45,8 @@ ScreenshotMoment& ScreenshotMoment::Add(engine::World& world, const ShotRequest&
     auto& watcher = obj.AddComponent<ScreenshotMoment>();
     watcher.request = request;
     world.DontDestroyOnLoad(obj);
-    Log::Infof("[Screenshot] {}: waiting for the player's {} from frame {} (at most {} frames)", request.path,
-               MomentName(request.when), request.fromFrame, request.withinFrames);
+    Log::Infof("[Screenshot] {}: waiting from frame {} for the player's {} (at most {} frames)", request.path,
+               request.fromFrame, MomentName(request.when), request.withinFrames);
     return watcher;
 }
 
@@ -100,15 +100,16 @@ engine::Routine ScreenshotMoment::Watch()
                 Finish(Outcome::GaveUp, heldFrame_);
                 co_return;
             }
-            Log::Infof("[Screenshot] {}: the player's {} at frame {} (aiming at {:.0f} degrees); saved ({}x{})",
-                       request.path, MomentName(request.when), heldFrame_, heldAngle_, held_->Width(),
-                       held_->Height());
+            Log::Infof("[Screenshot] {}: frame {}, the player aiming at {:.0f} degrees{}; saved ({}x{})", request.path,
+                       heldFrame_, heldAngle_, request.when == ShotMoment::Release ? " just before the release" : "",
+                       held_->Width(), held_->Height());
             Finish(Outcome::Taken, heldFrame_);
             co_return;
         }
         if (frame >= lastChance) {
-            Log::Errorf("[Screenshot] {}: no {} of the player between frames {} and {}; no picture taken",
-                        request.path, MomentName(request.when), request.fromFrame, lastChance);
+            Log::Errorf("[Screenshot] {}: the player did not {} between frames {} and {}; no picture taken",
+                        request.path, request.when == ShotMoment::Release ? "aim and release" : "aim",
+                        request.fromFrame, lastChance);
             Finish(Outcome::GaveUp, frame);
             co_return;
         }

@@ -111,6 +111,9 @@ TEST_F(LeapRidersCli, BadCommandLinesExitNonZero)
         {"--headless", "--seed", "x"},
         {"--headless", "--assets", "/no/such/folder/anywhere"},
         {"--headless", "no-such-verb"},
+        {"--headless", "--screenshot-when", "aiming"}, // the moment of which picture?
+        {"--headless", "--screenshot", "x.png", "--screenshot-when", "landing"},
+        {"--headless", "--screenshot", "x.png", "--screenshot-when", "aiming", "--screenshot-within", "0"},
     };
     for (const auto& args : cases) {
         int updates = 0;
