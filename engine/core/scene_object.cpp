@@ -1,5 +1,7 @@
 #include "engine/core/scene_object.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
@@ -45,19 +47,37 @@ void SceneObject::RefreshActive(bool parentActive)
     const bool now = parentActive && activeSelf_;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
-    // Hooks may add components or children: walk copies.
-    std::vector<Component*> comps;
-    comps.reserve(components_.size());
-    for (auto& c : components_) comps.push_back(c.get());
-    for (Component* c : comps) {
+    // Hooks may add components or children: walk copies, kept on the stack unless the lists are
+    // long, so showing and hiding objects during a race allocates nothing.
+    constexpr std::size_t kInlineComponents = 16, kInlineChildren = 32;
+    Component* compInline[kInlineComponents];
+    std::vector<Component*> compHeap;
+    const std::size_t compCount = components_.size();
+    Component** comps = compInline;
+    if (compCount > kInlineComponents) {
+        compHeap.resize(compCount);
+        comps = compHeap.data();
+    }
+    for (std::size_t i = 0; i < compCount; ++i) comps[i] = components_[i].get();
+    for (std::size_t i = 0; i < compCount; ++i) {
         if (now)
-            world_->Activate(*c);
+            world_->Activate(*comps[i]);
         else
-            world_->Deactivate(*c);
+            world_->Deactivate(*comps[i]);
     }
     if (!now) world_->ForSystems([&](WorldSystem& s) { s.ObjectDeactivated(*this); });
-    const std::vector<Transform*> children = transform_.Children();
-    for (Transform* t : children) t->Object().RefreshActive(activeInHierarchy_);
+    const std::vector<Transform*>& kids = transform_.Children();
+    const std::size_t childCount = kids.size();
+    Transform* childInline[kInlineChildren];
+    std::vector<Transform*> childHeap;
+    Transform** children = childInline;
+    if (childCount > kInlineChildren) {
+        childHeap.assign(kids.begin(), kids.end());
+        children = childHeap.data();
+    } else {
+        std::copy(kids.begin(), kids.end(), childInline);
+    }
+    for (std::size_t i = 0; i < childCount; ++i) children[i]->Object().RefreshActive(activeInHierarchy_);
 }
 
 void SceneObject::OnParentChanged()

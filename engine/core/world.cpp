@@ -135,7 +135,8 @@ void World::QueueStart(Component& c)
 void World::RunStarts()
 {
     while (!startQueue_.empty()) {
-        std::vector<Ref<Component>> list(startQueue_.begin(), startQueue_.end());
+        std::vector<Ref<Component>> list = std::move(startScratch_); // its room, not its items
+        list.assign(startQueue_.begin(), startQueue_.end());
         startQueue_.clear();
         for (auto& r : list) {
             Component* c = r.Get();
@@ -146,6 +147,8 @@ void World::RunStarts()
             c->started_ = true;
             c->Start();
         }
+        list.clear();
+        startScratch_ = std::move(list);
     }
 }
 

@@ -170,6 +170,7 @@ private:
     std::vector<Component*> components_;                // creation order; null once gone
     std::vector<Component*> hookLists_[4];              // per hook (fixed, update, late, gui); null once gone
     std::vector<Component*> startQueue_;
+    std::vector<Ref<Component>> startScratch_; // RunStarts' copy of the queue, kept for its room
     std::vector<Component*> batch_;
     std::vector<Ref<SceneObject>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;

@@ -409,3 +409,55 @@ TEST(Systems, ASystemMadeInsideAHookJoinsWithoutDisturbingTheLoop)
     w.Step(1.f / 60);
     EXPECT_EQ(g_systemCalls, (std::vector<std::string>{"late", "early"})) << "then runs in its order";
 }
+
+// Activation walks copies of the component and child lists (kept on the stack when short): a
+// long list is walked whole, in order, and a hook that adds a child mid-walk neither breaks the
+// walk nor gets the new child enabled twice.
+TEST_F(Lifecycle, ActivationReachesEveryComponentAndChildOfLongLists)
+{
+    for (int components : {3, 16, 17, 40})
+        for (int children : {0, 32, 33, 70}) {
+            SCOPED_TRACE(std::to_string(components) + " components, " + std::to_string(children) + " children");
+            auto& parent = w.CreateObject("parent");
+            for (int i = 0; i < components; ++i) parent.AddComponent<Probe>("p" + std::to_string(i));
+            for (int i = 0; i < children; ++i)
+                w.CreateObject("child", &parent.transform()).AddComponent<Probe>("c" + std::to_string(i));
+            Take();
+            parent.SetActive(false);
+            V want;
+            for (int i = 0; i < components; ++i) want.push_back("p" + std::to_string(i) + ".OnDisable");
+            for (int i = 0; i < children; ++i) want.push_back("c" + std::to_string(i) + ".OnDisable");
+            EXPECT_EQ(Take(), want);
+            parent.SetActive(true);
+            for (std::string& e : want) e.replace(e.size() - 9, 9, "OnEnable");
+            EXPECT_EQ(Take(), want);
+            w.Destroy(&parent);
+            w.Step(1.f / 60);
+            Take();
+        }
+}
+
+namespace
+{
+/// Adds a child with a probe to its own object when it is enabled the second time.
+struct Grower : Component
+{
+    int enables = 0;
+    void OnEnable() override
+    {
+        if (++enables == 2) world().CreateObject("late", &transform()).AddComponent<Probe>("late");
+    }
+};
+} // namespace
+
+TEST_F(Lifecycle, AChildAddedByAnEnableHookIsEnabledOnce)
+{
+    auto& parent = w.CreateObject("parent");
+    auto& mid = w.CreateObject("mid", &parent.transform());
+    mid.AddComponent<Grower>();
+    w.CreateObject("sibling", &mid.transform()).AddComponent<Probe>("s");
+    parent.SetActive(false);
+    Take();
+    parent.SetActive(true);
+    EXPECT_EQ(Take(), (V{"late.Awake", "late.OnEnable", "s.OnEnable"}));
+}
