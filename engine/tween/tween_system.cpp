@@ -81,6 +81,7 @@ TweenSystem::TweenSystem(World&)
 {
     Reserve(kChunkSize);
     active_.reserve(kChunkSize);
+    ReserveSequences(kPooledSequences);
 }
 
 TweenSystem::~TweenSystem() = default;
@@ -102,19 +103,38 @@ void TweenSystem::Reserve(std::size_t records)
     while (chunks_.size() * kChunkSize < records) chunks_.push_back(std::make_unique<Record[]>(kChunkSize));
     if (active_.capacity() < records) active_.reserve(records);
     if (free_.capacity() < records) free_.reserve(records);
+    if (freeSequences_.capacity() < records) freeSequences_.reserve(records);
+}
+
+void TweenSystem::ReserveSequences(std::size_t sequences)
+{
+    while (freeSequences_.size() < sequences) {
+        if (count_ == chunks_.size() * kChunkSize) chunks_.push_back(std::make_unique<Record[]>(kChunkSize));
+        const uint32_t index = count_++;
+        At(index).items.reserve(kSequenceItems);
+        Reserve(count_);
+        freeSequences_.push_back(index);
+    }
 }
 
 detail::TweenId TweenSystem::Create(TweenKind kind)
 {
     uint32_t index;
-    if (!free_.empty()) {
+    const bool sequence = kind == TweenKind::Sequence;
+    if (sequence && !freeSequences_.empty()) {
+        index = freeSequences_.back();
+        freeSequences_.pop_back();
+    } else if (!free_.empty()) {
         index = free_.back();
         free_.pop_back();
     } else {
         if (count_ == chunks_.size() * kChunkSize) chunks_.push_back(std::make_unique<Record[]>(kChunkSize));
         index = count_++;
+        if (free_.capacity() < count_) free_.reserve(chunks_.size() * kChunkSize);
+        if (freeSequences_.capacity() < count_) freeSequences_.reserve(chunks_.size() * kChunkSize);
     }
     Record& r = At(index);
+    if (sequence && r.items.capacity() < kSequenceItems) r.items.reserve(kSequenceItems);
     r.serial = NextSerial();
     r.state = State::Live;
     r.kind = kind;
@@ -756,7 +776,8 @@ void TweenSystem::Release(uint32_t index)
     r.callbacks = 0;
     r.state = State::Free;
     r.serial = 0;
-    free_.push_back(index);
+    // A record that held a sequence keeps its item list for the next sequence.
+    (r.items.capacity() ? freeSequences_ : free_).push_back(index);
 }
 
 void TweenSystem::Compact()

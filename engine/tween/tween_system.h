@@ -2,7 +2,9 @@
 // The world's tween runner: a pool of tween records stepped once a frame after the routines
 // (AfterUpdate), in creation order. Game code uses the Tweens facade and the handles; this is
 // their back end. Records are pooled in fixed chunks, so stepping allocates nothing and
-// a record never moves while a callback of it runs.
+// a record never moves while a callback of it runs. Released sequences keep their item lists
+// and go back to a pool of their own, so a sequence made again (a jump, a knock-down) reuses
+// one and allocates nothing.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -65,9 +67,17 @@ public:
     /// Running (not nested) tweens.
     int ActiveCount() const;
     /// Records in use (running, nested and killed but not yet released).
-    std::size_t RecordsInUse() const { return count_ - free_.size(); }
+    std::size_t RecordsInUse() const { return count_ - free_.size() - freeSequences_.size(); }
     /// Makes room for this many records without allocating later.
     void Reserve(std::size_t records);
+    /// Released sequences waiting to be made again, each with its item list kept.
+    std::size_t PooledSequences() const { return freeSequences_.size(); }
+    /// Makes this many sequences (of up to kSequenceItems items) possible without allocating later.
+    void ReserveSequences(std::size_t sequences);
+    /// Items a new sequence has room for before its list grows.
+    static constexpr std::size_t kSequenceItems = 8;
+    /// Sequences a new system has room for.
+    static constexpr std::size_t kPooledSequences = 32;
 
 private:
     using Record = detail::TweenRecord;
@@ -103,6 +113,7 @@ private:
     std::vector<std::unique_ptr<Record[]>> chunks_;
     uint32_t count_ = 0;          ///< records ever made (the pool's high-water mark)
     std::vector<uint32_t> free_;  ///< released records
+    std::vector<uint32_t> freeSequences_; ///< released sequences (their item lists kept)
     std::vector<uint32_t> active_; ///< running top-level records, creation order
     int callbackDepth_ = 0;
     bool needsCompact_ = false;
