@@ -151,6 +151,9 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    /// Makes room for main.maxParticles now rather than at the first activation (Awake), for an
+    /// effect first shown in the middle of play.
+    void Prewarm() { Reserve(); }
 
 private:
     float Draw(const MinMaxFloat& v);

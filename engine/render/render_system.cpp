@@ -61,7 +61,17 @@ int CountRuns(const std::vector<MeshDraw>& list)
 
 } // namespace
 
-RenderSystem::RenderSystem(World&) : backend_(defaultBackend_ ? defaultBackend_ : std::make_shared<NullRenderer>()) {}
+RenderSystem::RenderSystem(World&) : backend_(defaultBackend_ ? defaultBackend_ : std::make_shared<NullRenderer>())
+{
+    // Room for a race's renderers, so an effect or a line shown mid-race grows no list.
+    meshes_.reserve(1024);
+    lines_.reserve(32);
+    particles_.reserve(64);
+    cameras_.reserve(8);
+    lights_.reserve(8);
+    order_.reserve(8);
+    views_.reserve(8);
+}
 
 RenderSystem::~RenderSystem()
 {
@@ -208,6 +218,13 @@ void RenderSystem::Render()
             std::swap(order_[j], order_[j - 1]);
     }
     if (views_.size() < order_.size()) views_.resize(order_.size());
+    // A view has room for every line, effect and light there is, so one that starts to draw
+    // grows nothing (mesh draws settle at their most in the first frames).
+    for (CameraView& v : views_) {
+        if (v.lines.capacity() < lines_.capacity()) v.lines.reserve(lines_.capacity());
+        if (v.particles.capacity() < particles_.capacity()) v.particles.reserve(particles_.capacity());
+        if (v.lights.capacity() < lights_.capacity()) v.lights.reserve(lights_.capacity());
+    }
 
     backend_->BeginFrame();
     for (std::size_t i = 0; i < order_.size(); ++i) {
