@@ -43,6 +43,7 @@ bool AdOnScreen()
 Autopilot::Autopilot(Settings settings) : settings_(std::move(settings)), rng_(settings_.seed)
 {
     settings_.skill = std::clamp(settings_.skill, 0.f, 1.f);
+    missed_.reserve(settings_.missIndices.size()); // a miss during the race allocates nothing
 }
 
 float Autopilot::Uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng_); }

@@ -14,6 +14,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/line_renderer.h"
+#include "engine/render/particle_system.h"
 #include "engine/tween/tweens.h"
 #include "game/race/gameplay.h"
 #include "game/race/hole.h"
@@ -61,6 +62,10 @@ void Character::Init(const engine::Prefab* riderTemplate)
         if (engine::LineRenderer* line = lineRenderer.Get()) line->gameObject().SetActive(false);
     t = engine::Time::TimeSinceLevelLoad();
     if (engine::Animator* a = animator.Get()) a->SetBool("auto_run", true);
+    // The nitro effects first show mid-race: their particle room is made now.
+    for (auto& fx : powerUpsFxList)
+        if (engine::SceneObject* o = fx.Get())
+            for (engine::ParticleSystem* ps : o->GetComponentsInChildren<engine::ParticleSystem>(true)) ps->Prewarm();
 }
 
 void Character::ChangeRider(const engine::Prefab* riderTemplate)
@@ -152,7 +157,7 @@ void Character::SetVelocity(const engine::Vector3& v)
     if (engine::Rigidbody* body = rb.Get()) body->SetVelocity(v);
 }
 
-void Character::SetTrigger(const std::string& name)
+void Character::SetTrigger(std::string_view name)
 {
     if (engine::Animator* a = animator.Get()) a->SetTrigger(name);
 }
@@ -277,30 +282,32 @@ void Character::Jump(float jumpAngle)
     jumpTween.Kill();
     JumpAnimation(angle);
 
-    const engine::Vector3 takeOff = transform().Position();
-    const float v0 = StartVelocityFor();
-    jumpTime = GetJumpTime(jumpAngle, v0);
+    jumpTakeOff_ = transform().Position();
+    jumpAngle_ = jumpAngle;
+    jumpV0_ = StartVelocityFor();
+    jumpTime = GetJumpTime(jumpAngle, jumpV0_);
     const float duration = CustomJumpTime(jumpAngle, jumpTime);
-    jumpTween = engine::Tweens::Virtual(0, jumpTime, duration,
-                                        [this, takeOff, jumpAngle, v0](float tt) {
-                                            timeInJump = tt;
-                                            if (engine::Rigidbody* body = rb.Get()) body->SetIsKinematic(true);
-                                            const engine::Vector2 off = GetPosition(jumpAngle, v0, tt);
-                                            engine::Transform& tr = transform();
-                                            tr.SetPosition({takeOff.x + off.x, takeOff.y + off.y, tr.Position().z});
-                                        })
-                    .SetEase(engine::Ease::Linear)
-                    .SetLink(*this)
-                    .OnComplete([this] {
-                        StopJumpThenRun();
-                        if (enemy) return;
-                        Gameplay* gp = Gameplay::Instance();
-                        if (gp && gp->PowerUps() == Gameplay::PowerUpsType::HighJump && startHighJump) {
-                            gp->SetPowerUps(Gameplay::PowerUpsType::None);
-                            startHighJump = false;
-                            gp->ZoomIn();
-                        }
-                    });
+    jumpTween =
+        engine::Tweens::Virtual(0, jumpTime, duration,
+                                [this](float tt) {
+                                    timeInJump = tt;
+                                    if (engine::Rigidbody* body = rb.Get()) body->SetIsKinematic(true);
+                                    const engine::Vector2 off = GetPosition(jumpAngle_, jumpV0_, tt);
+                                    engine::Transform& tr = transform();
+                                    tr.SetPosition({jumpTakeOff_.x + off.x, jumpTakeOff_.y + off.y, tr.Position().z});
+                                })
+            .SetEase(engine::Ease::Linear)
+            .SetLink(*this)
+            .OnComplete([this] {
+                StopJumpThenRun();
+                if (enemy) return;
+                Gameplay* gp = Gameplay::Instance();
+                if (gp && gp->PowerUps() == Gameplay::PowerUpsType::HighJump && startHighJump) {
+                    gp->SetPowerUps(Gameplay::PowerUpsType::None);
+                    startHighJump = false;
+                    gp->ZoomIn();
+                }
+            });
 }
 
 void Character::BotJump(float jumpAngle)

@@ -7,6 +7,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -176,12 +177,17 @@ private:
     void KillModelTweens();
     float StartVelocityFor() const;
     void SetVelocity(const engine::Vector3& v);
-    void SetTrigger(const std::string& name);
+    void SetTrigger(std::string_view name);
     void SetAnimSpeed(float s);
     void ShowLine(bool show);
     void RecordFailure(int obstacleIndex);
 
     engine::TweenHandle jumpTween, rotateTween, getUpTween, idleTween, speedDownTween;
+    // The flight of the current jump, read by its tween each step (kept here so the tween's
+    // callback holds only this runner and fits std::function's own room).
+    engine::Vector3 jumpTakeOff_{0};
+    float jumpAngle_ = 0; ///< degrees
+    float jumpV0_ = 0;    ///< units/s
     engine::RoutineHandle sweep_;
     engine::Ref<::Rider> rider_;
     engine::Ref<Hole> hole;

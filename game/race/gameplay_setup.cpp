@@ -118,6 +118,8 @@ void Gameplay::Init()
     if (engine::SceneObject* fx = winFx.Get()) fx->SetActive(false);
     if (engine::SceneObject* fx = winFxNow.Get()) fx->SetActive(false);
     SetFailList({});
+    // Room for a failure at every obstacle (and a hole's twice), so a knock-down never grows it.
+    failList_.reserve(2 * level.obstacleList.size() + 8);
 
     // First standing: by descending x, list order among equals (so bots before the player).
     std::vector<std::size_t> order(characters.size());

@@ -97,6 +97,7 @@ void Platform::Init()
     }
 
     if (level.obstacleList.empty()) engine::Log::Error("[Platform] the level lists no obstacles");
+    allObstacles_.reserve(level.obstacleList.size());
     for (int j = 0; j < startObstacleAmount && j < static_cast<int>(level.obstacleList.size()); ++j) {
         const float ox = GameConst::ObstacleDistance + GameConst::ObstacleDistance * static_cast<float>(j);
         if (Obstacle* o = LayObstacle(j, {ox, 0, 0})) {
@@ -125,6 +126,16 @@ const engine::Prefab* Platform::ObstacleTemplate(const std::string& name)
     }
     obstaclePrefabs[name] = p; // a failure is remembered, so it is reported once
     return p;
+}
+
+const engine::Prefab* Platform::InvisibleFloorTemplate()
+{
+    if (!invisibleFloorLoaded_ || invisibleFloorPath_ != invisibleFloor) {
+        invisibleFloorLoaded_ = true;
+        invisibleFloorPath_ = invisibleFloor;
+        invisibleFloorPrefab_ = invisibleFloor.empty() ? nullptr : engine::Resources::LoadPrefab(invisibleFloor);
+    }
+    return invisibleFloorPrefab_;
 }
 
 Floor* Platform::MakeFloor(const engine::Prefab& prefab)
@@ -173,9 +184,8 @@ void Platform::UpdateFloor()
     const engine::Vector3 headPos = head->transform().Position();
     if (headPos.x >= PlayerX() - respawnRange) return;
 
-    if (!invisibleFloor.empty())
-        if (const engine::Prefab* inv = engine::Resources::LoadPrefab(invisibleFloor))
-            engine::Instantiate(*inv, headPos, engine::Quaternion(1, 0, 0, 0), &transform());
+    if (const engine::Prefab* inv = InvisibleFloorTemplate())
+        engine::Instantiate(*inv, headPos, engine::Quaternion(1, 0, 0, 0), &transform());
     head->gameObject().SetActive(false);
     const float nextX = last->transform().Position().x + last->Length();
     Floor* f = GetRandomFloor();

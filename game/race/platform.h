@@ -66,6 +66,8 @@ private:
     Obstacle* LayObstacle(int index, const engine::Vector3& position);
     /// Loads the template of a name once; null (logged once) when it is missing or has no obstacle.
     const engine::Prefab* ObstacleTemplate(const std::string& name);
+    /// The invisibleFloor template, loaded once per path (a recycling frame then looks up nothing).
+    const engine::Prefab* InvisibleFloorTemplate();
     float PlayerX() const;
     void ApplyTheme();
     engine::Transform* PoolParent();
@@ -77,6 +79,9 @@ private:
     engine::Ref<Obstacle> obstacle; ///< the obstacle laid last
     std::vector<const engine::Prefab*> floorPrefabs;
     std::map<std::string, const engine::Prefab*> obstaclePrefabs;
+    std::string invisibleFloorPath_; ///< the path invisibleFloorPrefab_ was loaded from
+    const engine::Prefab* invisibleFloorPrefab_ = nullptr;
+    bool invisibleFloorLoaded_ = false;
     const EnvironmentData* environment = nullptr;
     const LevelData* level_ = nullptr;
     int iObstacle = 0;
