@@ -7,7 +7,8 @@
 //                      software rendering
 //   BM_RaceFrame...    the same for a race on the shipped content (nine runners, the track, the
 //                      race scene's camera, a shadow camera), in the three themes
-// Counters: draw_calls of a frame, allocs (C++ allocations) per frame once steady.
+// Counters: draw_calls of a frame, allocs (C++ allocations) per frame once steady, alloc_frames
+// (the share of frames that allocate at all).
 // With LR_BENCH_SHOTS=DIR each benchmark also saves its last frame there as PNG.
 // Run with SDL_VIDEODRIVER=offscreen (no X server) or under xvfb-run, in a Release build:
 //   SDL_VIDEODRIVER=offscreen build/release/bench_render_bench --benchmark_min_time=3
@@ -30,25 +31,9 @@
 #include "tests/game/race/race_test_world.h"
 #include "tests/game/race_gl/race_view.h"
 
-namespace
-{
-std::atomic<int64_t> g_allocations{0};
-} // namespace
-
-// The counting operators pair malloc with free on purpose; GCC sees the inlined pair as mismatched.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+// The counting operator new of the steady-frame tests; LR_ALLOC_TRACE=1 prints the stack of every
+// allocation inside a measured frame (see counting_new.h).
+#include "tests/support/counting_new.h"
 
 namespace
 {
@@ -116,6 +101,17 @@ struct Window
             }
         platform->Attach(*stepped);
         for (int i = 0; i < 30; ++i) Frame(true);
+        // A race also warms up through one whole aim: the first frames that draw the preview line
+        // make the software rasteriser compile its line shaders (thousands of allocations inside
+        // Mesa, once), which would otherwise land in the measured frames.
+        if (race) {
+            const Character& player = *race->field.player;
+            bool aimed = false;
+            for (int i = 0; i < 600 && !(aimed && !player.IsAiming()); ++i) {
+                Frame(true);
+                aimed = aimed || player.IsAiming();
+            }
+        }
         return true;
     }
     void Frame(bool finish)
@@ -150,13 +146,18 @@ void FrameSubmit(benchmark::State& state, const std::string& theme)
         state.SkipWithError("no GL window (set SDL_VIDEODRIVER=offscreen or run under xvfb-run)");
         return;
     }
-    int64_t allocs = 0, frames = 0;
+    int64_t allocs = 0, frames = 0, allocatingFrames = 0;
     for (auto _ : state) {
         const int64_t before = g_allocations.load();
         const double start = ThreadCpuSeconds();
+        g_traceAllocations = true;
         w.Frame(false);
+        g_traceAllocations = false;
         const double end = ThreadCpuSeconds();
-        allocs += g_allocations.load() - before;
+        const int64_t n = g_allocations.load() - before;
+        allocs += n;
+        allocatingFrames += n > 0 ? 1 : 0;
+        TraceMark("end of frame", static_cast<long>(frames));
         ++frames;
         state.SetIterationTime(end - start);
         // Let the software rasteriser finish outside the timing, as a GPU would in parallel.
@@ -165,6 +166,8 @@ void FrameSubmit(benchmark::State& state, const std::string& theme)
     }
     state.counters["draw_calls"] = w.platform->Renderer()->LastFrame().drawCalls;
     state.counters["allocs"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
+    // Share of frames that allocate at all (track laying allocates by design, every few seconds).
+    state.counters["alloc_frames"] = frames ? static_cast<double>(allocatingFrames) / static_cast<double>(frames) : 0;
     state.counters["cores"] = std::thread::hardware_concurrency();
     w.Shot(theme.empty() ? "render_test" : "race_" + theme);
 }
