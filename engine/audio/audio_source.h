@@ -16,6 +16,7 @@ class AudioSource : public Component
 {
 public:
     const char* TypeName() const override { return "AudioSource"; }
+    AudioSource() { oneShots_.reserve(8); } // several one-shots at once without allocating
     ~AudioSource() override;
 
     std::shared_ptr<AudioClip> clip; ///< the main clip Play() starts

@@ -1,6 +1,7 @@
 #pragma once
 // The silent device: keeps every voice's playback position as a real one would (advancing by
 // real time times pitch), so "is it still playing" answers the same headless as with sound.
+#include <algorithm>
 #include <vector>
 
 #include "engine/audio/audio_device.h"
@@ -10,8 +11,12 @@ namespace engine
 class NullAudioDevice : public AudioDevice
 {
 public:
-    /// At most this many voices at once (as a sound card has a limit).
-    explicit NullAudioDevice(int maxVoices = 64) : maxVoices_(maxVoices) {}
+    /// At most this many voices at once (as a sound card has a limit); room for all of them is
+    /// made here, so a sound started in play allocates nothing.
+    explicit NullAudioDevice(int maxVoices = 64) : maxVoices_(maxVoices)
+    {
+        voices_.reserve(static_cast<std::size_t>(std::max(maxVoices, 0)));
+    }
     const char* Name() const override { return "null"; }
 
     VoiceHandle Play(const std::shared_ptr<const AudioClip>& clip, const VoiceParams& params) override;
