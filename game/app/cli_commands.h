@@ -32,7 +32,8 @@ struct CliContext
     std::string logFile;          ///< also log to this file; empty: console only
     std::string screenshot;       ///< windowed: save the last frame as PNG here (fixed frames)
     std::string screenshotWhen;   ///< "aiming" or "release": save that moment of the race instead
-    int64_t screenshotWithin = 1800; ///< frames after --frames to wait for that moment
+    /// Frames after --frames to wait for that moment before the run fails.
+    int64_t screenshotWithin = 1800;
 
     // Filled in by the launcher.
     uint64_t usedSeed = 0;                 ///< the seed engine::Random got

@@ -35,7 +35,7 @@ std::optional<ShotMoment> ParseShotMoment(std::string_view name);
 
 struct ShotRequest
 {
-    std::string path;            ///< the PNG written
+    std::string path; ///< the PNG written
     ShotMoment when = ShotMoment::Aiming;
     int64_t fromFrame = 0;       ///< first frame (1-based, as counted by the frame loop) that counts
     int64_t withinFrames = 1800; ///< frames after fromFrame before giving up

@@ -116,7 +116,8 @@ float Difference(const engine::Texture2D& a, const engine::Texture2D& b)
 
 /// Share of the points, inside both pictures, where `lit` is lighter than `unlit` by more than a
 /// few percent (the white preview line drawn over whatever is behind it).
-float LighterAt(const engine::Texture2D& lit, const engine::Texture2D& unlit, const std::vector<engine::Vector2>& points)
+float LighterAt(const engine::Texture2D& lit, const engine::Texture2D& unlit,
+                const std::vector<engine::Vector2>& points)
 {
     int on = 0, lighter = 0;
     for (const engine::Vector2& p : points) {
