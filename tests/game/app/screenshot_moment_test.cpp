@@ -1,7 +1,9 @@
 // Screenshots at a moment of the race: the real game in an offscreen window, the autopilot
 // aiming through the real pointer, and a watcher that saves the frame where the player aims
 // with the preview line (or the last one before the leap), or gives up and fails the run.
-// Each test plays the game once: ctest gives every test a process of its own.
+// Each test plays the game once, and ctest gives every test a process of its own: a second
+// autoplay game in one process stays on the home screen (SceneManager::Initialized outlives
+// ResetAllSingletonsForTests, so the autopilot makes an empty scene manager before the real one).
 #include <gtest/gtest.h>
 
 #include <algorithm>
