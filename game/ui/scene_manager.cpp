@@ -125,8 +125,18 @@ SceneBase* SceneManager::FindSceneBase(engine::ContentUnit& unit)
     return nullptr;
 }
 
+namespace
+{
+// Initialized is process state: a new game in the same process (tests, tools) starts without it.
+const bool kResetRegistered = [] {
+    detail::SingletonResets().push_back([] { SceneManager::Initialized = false; });
+    return true;
+}();
+} // namespace
+
 void SceneManager::Awake()
 {
+    (void)kResetRegistered;
     Initialized = true;
     listenerId_ = world().AddUnitLoadedListener([this](engine::ContentUnit& u) { OnUnitLoaded(u); });
     auto& w = world();
