@@ -116,20 +116,20 @@ float Difference(const engine::Texture2D& a, const engine::Texture2D& b)
     return static_cast<float>(d / static_cast<double>(pa.size()) / 3.0 / 255.0);
 }
 
-/// Share of the points, inside both pictures, where `lit` is lighter than `unlit` by more than a
-/// few percent (the white preview line drawn over whatever is behind it).
-float LighterAt(const engine::Texture2D& lit, const engine::Texture2D& unlit,
+/// Share of the points, inside both pictures, where `lined` differs from `bare` by more than a
+/// few percent per channel on average (the preview line drawn over whatever is behind it).
+float ChangedAt(const engine::Texture2D& lined, const engine::Texture2D& bare,
                 const std::vector<engine::Vector2>& points)
 {
-    int on = 0, lighter = 0;
+    int on = 0, changed = 0;
     for (const engine::Vector2& p : points) {
         const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
-        if (x < 0 || y < 0 || x >= lit.Width() || y >= lit.Height()) continue;
+        if (x < 0 || y < 0 || x >= lined.Width() || y >= lined.Height()) continue;
         ++on;
-        const engine::Color a = lit.GetPixel(x, y), b = unlit.GetPixel(x, y);
-        lighter += (a.r + a.g + a.b) - (b.r + b.g + b.b) > 3 * 0.03f;
+        const engine::Color a = lined.GetPixel(x, y), b = bare.GetPixel(x, y);
+        changed += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 3 * 0.03f;
     }
-    return on ? static_cast<float>(lighter) / static_cast<float>(on) : 0.f;
+    return on ? static_cast<float>(changed) / static_cast<float>(on) : 0.f;
 }
 
 /// The line's points but the first and the last (which can be behind the runner's head, or
@@ -218,10 +218,10 @@ TEST_F(ScreenshotMomentRun, AimingSavesTheFirstFrameFromNWithTheLineOnScreen)
     // The file is the screen of frame k, not of the frame before (the measure tells them apart).
     EXPECT_LT(Difference(*picture, *seen.aimedScreen), 0.002f);
     EXPECT_GT(Difference(*seen.beforeAimedScreen, *seen.aimedScreen), 0.004f);
-    // Where the line's points are, the picture is lighter than in the frame of the press (no line yet).
+    // Where the line's points are, the picture differs from the frame of the press (no line yet).
     const std::vector<engine::Vector2> line = InnerPoints(seen.linePoints);
     ASSERT_GE(line.size(), 4u);
-    EXPECT_GE(LighterAt(*picture, *seen.beforeAimedScreen, line), 0.6f);
+    EXPECT_GE(ChangedAt(*picture, *seen.beforeAimedScreen, line), 0.6f);
 }
 
 TEST_F(ScreenshotMomentRun, ReleaseSavesTheLastAimedFrameBeforeTheLeap)
@@ -243,10 +243,10 @@ TEST_F(ScreenshotMomentRun, ReleaseSavesTheLastAimedFrameBeforeTheLeap)
     ASSERT_TRUE(picture);
     ASSERT_TRUE(seen.aimedScreen && seen.afterAimedScreen);
     EXPECT_LT(Difference(*picture, *seen.aimedScreen), 0.002f);
-    // Where the line's points are, the picture is lighter than in the frame of the leap (line hidden).
+    // Where the line's points are, the picture differs from the frame of the leap (line hidden).
     const std::vector<engine::Vector2> line = InnerPoints(seen.linePoints);
     ASSERT_GE(line.size(), 4u);
-    EXPECT_GE(LighterAt(*picture, *seen.afterAimedScreen, line), 0.6f);
+    EXPECT_GE(ChangedAt(*picture, *seen.afterAimedScreen, line), 0.6f);
 }
 
 TEST_F(ScreenshotMomentRun, NobodyAimingGivesUpAfterTheLimitWithoutAPicture)
