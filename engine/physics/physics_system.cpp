@@ -274,6 +274,9 @@ void PhysicsSystem::Register(Rigidbody& b)
     if (s.registered) return;
     s.registered = true;
     s.rebuild = true;
+    // Room for its colliders now, while the object is being made: a trigger turned solid in play
+    // (an obstacle knocked loose) joins the body without allocating.
+    if (s.solids.capacity() == 0) s.solids.reserve(4);
     if (!s.firstAdd) { // back from inactive: it starts at rest, as a new body would
         s.body->setLinearVelocity(btVector3(0, 0, 0));
         s.body->setAngularVelocity(btVector3(0, 0, 0));

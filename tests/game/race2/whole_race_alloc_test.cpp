@@ -74,9 +74,9 @@ TEST_F(WholeRaceAllocations, SteadyFramesFromTheWarmUpToTheFinishAllocateNothing
     const int warmJumps = r.Pilot()->Jumps();
     ASSERT_GE(warmFails, 1) << "the warm-up saw a knock-down";
 
-    // The measured stretch, frame by frame, to the line. A frame that lays track makes objects;
-    // so does the physics step after it, and the one after an obstacle is knocked loose (its
-    // bodies join the simulation): those are told apart, every other frame must allocate nothing.
+    // The measured stretch, frame by frame, to the line. A frame that lays track makes objects,
+    // and so does the physics step after it (the new bodies join the simulation): those are told
+    // apart, every other frame must allocate nothing, also those where an obstacle is knocked loose.
     // (Read between frames: the test's own look-ups are not counted.)
     const auto knocked = [&] {
         int n = 0;
@@ -90,7 +90,7 @@ TEST_F(WholeRaceAllocations, SteadyFramesFromTheWarmUpToTheFinishAllocateNothing
     {
         Steady,
         Laying,   ///< the track builder laid an obstacle or left an invisible floor
-        FollowUp, ///< the two frames after one that laid track or knocked an obstacle loose
+        FollowUp, ///< the two frames after one that laid track
     };
     // Physics steps at 50 Hz, frames at 60: one frame in six has none, so the bodies of a frame's
     // change join in the next frame or the one after.
@@ -100,6 +100,7 @@ TEST_F(WholeRaceAllocations, SteadyFramesFromTheWarmUpToTheFinishAllocateNothing
     static std::array<Kind, kMaxFrames> kind{};
     bool nitro = false, highJump = false;
     int followUp = kFollowUpFrames; // the warm-up ended in a laying frame
+    int knockedLoose = 0;
     int frames = 0;
     while (!gp->IsWon() && frames < kMaxFrames) {
         const std::size_t obstaclesBefore = laid();
@@ -113,7 +114,8 @@ TEST_F(WholeRaceAllocations, SteadyFramesFromTheWarmUpToTheFinishAllocateNothing
         perFrame[f] = g_allocations.load() - before;
         const bool laying = laid() != obstaclesBefore || track->transform().ChildCount() != trackChildrenBefore;
         kind[f] = laying ? Kind::Laying : followUp > 0 ? Kind::FollowUp : Kind::Steady;
-        followUp = laying || knocked() != knockedBefore ? kFollowUpFrames : followUp - 1;
+        followUp = laying ? kFollowUpFrames : followUp - 1;
+        knockedLoose += knocked() - knockedBefore;
         TraceMark(kind[f] == Kind::Steady ? "end of frame" : "end of laying frame", frames - 1);
         nitro = nitro || gp->PowerUps() == Gameplay::PowerUpsType::NitroBoost;
         highJump = highJump || gp->PowerUps() == Gameplay::PowerUpsType::HighJump;
@@ -140,4 +142,5 @@ TEST_F(WholeRaceAllocations, SteadyFramesFromTheWarmUpToTheFinishAllocateNothing
     for (int i : gp->FailList()) fails += std::to_string(i) + " ";
     EXPECT_GE(player->FailCount() - warmFails, 2) << "a hole and a knock-down after the warm-up; fails at " << fails;
     EXPECT_TRUE(nitro || highJump) << "a power box was taken after the warm-up";
+    EXPECT_GE(knockedLoose, 1) << "an obstacle was knocked loose after the warm-up";
 }
