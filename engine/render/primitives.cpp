@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
 
 #include "engine/core/world.h"
 #include "engine/render/material.h"
@@ -191,6 +193,38 @@ LR_PRIMITIVE(Cone, Cone)
 LR_PRIMITIVE(Capsule, Capsule)
 LR_PRIMITIVE(Quad, Quad)
 #undef LR_PRIMITIVE
+
+namespace
+{
+struct SharedMeshes
+{
+    std::mutex mutex; // content may be read off the main thread
+    std::map<std::pair<PrimitiveType, int>, std::shared_ptr<const Mesh>> meshes;
+};
+SharedMeshes& Shelf()
+{
+    static SharedMeshes shelf;
+    return shelf;
+}
+} // namespace
+
+std::shared_ptr<const Mesh> Primitives::Shared(PrimitiveType type, int segments)
+{
+    SharedMeshes& shelf = Shelf();
+    std::lock_guard lock(shelf.mutex);
+    std::shared_ptr<const Mesh>& m = shelf.meshes[{type, segments}];
+    if (!m) m = Make(type, segments);
+    return m;
+}
+
+int Primitives::SegmentsOf(const std::shared_ptr<const Mesh>& mesh)
+{
+    SharedMeshes& shelf = Shelf();
+    std::lock_guard lock(shelf.mutex);
+    for (const auto& [key, m] : shelf.meshes)
+        if (m == mesh) return key.second;
+    return 0;
+}
 
 const std::shared_ptr<const Mesh>& Primitives::Get(PrimitiveType type)
 {

@@ -40,6 +40,11 @@ public:
 
     /// A fresh mesh of the kind; segments is the number of sides around the axis (rounded ones).
     static std::shared_ptr<Mesh> Make(PrimitiveType type, int segments = 12);
+    /// The one shared mesh of the kind with this many sides, built on first use and kept for the
+    /// run, so every part drawn with it batches together. Do not change it.
+    static std::shared_ptr<const Mesh> Shared(PrimitiveType type, int segments);
+    /// The sides of a mesh from Shared(); 0 for any other mesh.
+    static int SegmentsOf(const std::shared_ptr<const Mesh>& mesh);
 
     /// "Box", "Sphere", ... (also "Cube"); none for other names.
     static std::optional<PrimitiveType> TypeFromName(std::string_view name);

@@ -91,7 +91,7 @@ CustomCodec<std::shared_ptr<const Mesh>> MeshCodec()
                         error = "segments: a whole number from 3 to 64";
                         return false;
                     }
-                    out = Primitives::Make(*type, j["segments"].get<int>());
+                    out = Primitives::Shared(*type, j["segments"].get<int>());
                 } else {
                     out = Primitives::Get(*type);
                 }
@@ -101,6 +101,8 @@ CustomCodec<std::shared_ptr<const Mesh>> MeshCodec()
                 if (!m) return nullptr;
                 if (auto type = Primitives::TypeFromName(m->name)) {
                     if (Primitives::Get(*type) == m) return Primitives::Name(*type);
+                    if (const int segments = Primitives::SegmentsOf(m))
+                        return {{"primitive", Primitives::Name(*type)}, {"segments", segments}};
                     return {{"primitive", Primitives::Name(*type)}};
                 }
                 return m->name;

@@ -218,9 +218,11 @@ void RenderSystem::Render()
             std::swap(order_[j], order_[j - 1]);
     }
     if (views_.size() < order_.size()) views_.resize(order_.size());
-    // A view has room for every line, effect and light there is, so one that starts to draw
-    // grows nothing (mesh draws settle at their most in the first frames).
+    // A view has room for every renderer, line, effect and light there is, so a view that sees
+    // more than ever before grows nothing (only a part with several materials can add draws).
     for (CameraView& v : views_) {
+        if (v.opaque.capacity() < meshes_.capacity()) v.opaque.reserve(meshes_.capacity());
+        if (v.transparent.capacity() < meshes_.capacity()) v.transparent.reserve(meshes_.capacity());
         if (v.lines.capacity() < lines_.capacity()) v.lines.reserve(lines_.capacity());
         if (v.particles.capacity() < particles_.capacity()) v.particles.reserve(particles_.capacity());
         if (v.lights.capacity() < lights_.capacity()) v.lights.reserve(lights_.capacity());

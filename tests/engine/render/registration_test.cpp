@@ -185,4 +185,32 @@ TEST_F(RenderContent, WritesBackWhatItRead)
     const auto wind = reg.ToJson(*pet.transform().Find("Wind")->Object().GetComponent<ParticleSystem>());
     EXPECT_EQ(wind["main"]["startLifetime"], nlohmann::json::array({0.5, 1.5}));
     EXPECT_EQ(wind["main"]["simulationSpace"], "World");
+    const auto neck = reg.ToJson(*pet.transform().Find("Neck")->Object().GetComponent<MeshRenderer>());
+    EXPECT_EQ(neck["mesh"], (nlohmann::json{{"primitive", "Cylinder"}, {"segments", 6}}));
+}
+
+TEST_F(RenderContent, PartsOfTheSamePrimitiveShareOneMesh)
+{
+    // Trees of a floor template: equal primitives, whatever the template or the part, are one
+    // mesh, so the renderer draws them all in one instanced batch.
+    auto prefab = Prefab::Parse(nlohmann::json::parse(R"({"name": "Trees", "children": [
+        {"name": "A", "components": [{"type": "MeshRenderer", "mesh": {"primitive": "Cone", "segments": 8}}]},
+        {"name": "B", "components": [{"type": "MeshRenderer", "mesh": {"primitive": "Cone", "segments": 8}}]},
+        {"name": "C", "components": [{"type": "MeshRenderer", "mesh": {"primitive": "Cone", "segments": 7}}]},
+        {"name": "D", "components": [{"type": "MeshRenderer", "mesh": "Cone"}]}]})"),
+                                "Trees.json");
+    auto other = Prefab::Parse(nlohmann::json::parse(R"({"name": "More", "components": [
+        {"type": "MeshRenderer", "mesh": {"primitive": "Cone", "segments": 8}}]})"),
+                               "More.json");
+    ASSERT_TRUE(prefab && other);
+    World w;
+    SceneObject& trees = Instantiate(*prefab);
+    const auto mesh = [&](const char* name) {
+        return trees.transform().Find(name)->Object().GetComponent<MeshRenderer>()->GetMesh();
+    };
+    EXPECT_EQ(mesh("A"), mesh("B"));
+    EXPECT_EQ(Instantiate(*other).GetComponent<MeshRenderer>()->GetMesh(), mesh("A"));
+    EXPECT_NE(mesh("C"), mesh("A"));
+    EXPECT_EQ(mesh("C")->TriangleCount(), Primitives::Make(PrimitiveType::Cone, 7)->TriangleCount());
+    EXPECT_EQ(mesh("D"), Primitives::Cone());
 }

@@ -28,7 +28,7 @@ inline void AddRaceView(RaceWorld& rw, bool shadows = true)
     rw.w.BeginBatch();
     auto& cam = shadowObj.AddComponent<Camera>();
     cam.orthographic = true;
-    cam.orthographicSize = 35;
+    cam.orthographicSize = 25;
     cam.nearClipPlane = 1;
     cam.farClipPlane = 150;
     cam.depth = -10;
