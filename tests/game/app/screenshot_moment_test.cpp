@@ -182,6 +182,16 @@ protected:
     }
     std::string File(const std::string& name) const { return (dir_ / name).string(); }
 
+    /// An autoplay run that takes its picture at `when`, watched from frame 200 on.
+    void TakeFrom200(const std::string& shot, const std::string& when, AimLog& seen)
+    {
+        seen.watchFrom = 200;
+        ASSERT_EQ(Run({"--autoplay", "--frames", "200", "--screenshot", shot, "--screenshot-when", when}, "a",
+                      {Observe(seen)}),
+                  0);
+        ASSERT_EQ(ScreenshotMoment::LastOutcome(), ScreenshotMoment::Outcome::Taken);
+    }
+
 private:
     static int Launch(std::vector<std::string> args, std::vector<StartupHook> hooks)
     {
@@ -198,12 +208,8 @@ private:
 TEST_F(ScreenshotMomentRun, AimingSavesTheFirstFrameFromNWithTheLineOnScreen)
 {
     AimLog seen;
-    seen.watchFrom = 200;
     const std::string shot = File("aiming.png");
-    ASSERT_EQ(Run({"--autoplay", "--frames", "200", "--screenshot", shot, "--screenshot-when", "aiming"}, "a",
-                  {Observe(seen)}),
-              0);
-    ASSERT_EQ(ScreenshotMoment::LastOutcome(), ScreenshotMoment::Outcome::Taken);
+    ASSERT_NO_FATAL_FAILURE(TakeFrom200(shot, "aiming", seen));
     const int64_t k = ScreenshotMoment::LastFrame();
     ASSERT_GT(k, 200) << "at level 4 the first aim comes after a few seconds of running";
     EXPECT_TRUE(seen.Aimed(k)) << "the picture shows frame " << k << ", where the player must be aiming";
@@ -227,12 +233,8 @@ TEST_F(ScreenshotMomentRun, AimingSavesTheFirstFrameFromNWithTheLineOnScreen)
 TEST_F(ScreenshotMomentRun, ReleaseSavesTheLastAimedFrameBeforeTheLeap)
 {
     AimLog seen;
-    seen.watchFrom = 200;
     const std::string shot = File("release.png");
-    ASSERT_EQ(Run({"--autoplay", "--frames", "200", "--screenshot", shot, "--screenshot-when", "release"}, "a",
-                  {Observe(seen)}),
-              0);
-    ASSERT_EQ(ScreenshotMoment::LastOutcome(), ScreenshotMoment::Outcome::Taken);
+    ASSERT_NO_FATAL_FAILURE(TakeFrom200(shot, "release", seen));
     const int64_t k = ScreenshotMoment::LastFrame();
     EXPECT_TRUE(seen.Aimed(k));
     EXPECT_TRUE(seen.Aimed(k - 5)) << "the aim was held over several frames; the picture is its end";
