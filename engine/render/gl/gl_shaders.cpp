@@ -81,13 +81,18 @@ float Shadow() {
     vec3 p = s.xyz / s.w;
     if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
     if (uShadowMode == 1) {
-        // Four point samples around the spot soften the stair steps of the map's texels.
-        float d = p.z - _ShadowBias, lit = 0.0;
-        lit += step(d, texture(_ShadowTex, p.xy + vec2(-0.5, -0.5) * uShadowTexel).r);
-        lit += step(d, texture(_ShadowTex, p.xy + vec2(0.5, -0.5) * uShadowTexel).r);
-        lit += step(d, texture(_ShadowTex, p.xy + vec2(-0.5, 0.5) * uShadowTexel).r);
-        lit += step(d, texture(_ShadowTex, p.xy + vec2(0.5, 0.5) * uShadowTexel).r);
-        return mix(_OneMinusShadowStrength, 1.0, lit * 0.25);
+        // The four texels around the spot, each compared with the depth, blended by where the
+        // spot lies between their centres: shadow edges fade over one texel instead of stepping.
+        float d = p.z - _ShadowBias;
+        vec2 t = p.xy / uShadowTexel - 0.5;
+        vec2 f = fract(t);
+        vec2 c = (floor(t) + 0.5) * uShadowTexel;
+        float s00 = step(d, texture(_ShadowTex, c).r);
+        float s10 = step(d, texture(_ShadowTex, c + vec2(uShadowTexel.x, 0.0)).r);
+        float s01 = step(d, texture(_ShadowTex, c + vec2(0.0, uShadowTexel.y)).r);
+        float s11 = step(d, texture(_ShadowTex, c + uShadowTexel).r);
+        float lit = mix(mix(s00, s10, f.x), mix(s01, s11, f.x), f.y);
+        return mix(_OneMinusShadowStrength, 1.0, lit);
     }
     return 1.0 - _ShadowStrength * texture(_ShadowTex, p.xy).a;
 }
