@@ -22,6 +22,23 @@ namespace
     "}\n"
 } // namespace
 
+// The fragment stage of lines and particles: vertex colour x tint x texture, then fog.
+#define LR_TINTED_FRAGMENT_GLSL                                                                                        \
+    "#ifdef FRAGMENT\n"                                                                                                \
+    "in vec3 vWorld;\n"                                                                                                \
+    "in vec4 vColor;\n"                                                                                                \
+    "in vec2 vUV;\n"                                                                                                   \
+    "out vec4 fragColor;\n"                                                                                            \
+    "uniform sampler2D _MainTex;\n"                                                                                    \
+    "uniform vec4 uTint;\n"                                                                                            \
+    "uniform vec3 uCameraPos;\n" LR_FOG_GLSL                                                                           \
+    "void main() {\n"                                                                                                  \
+    "    vec4 c = vColor * uTint * texture(_MainTex, vUV);\n"                                                          \
+    "    c.rgb = mix(c.rgb, uFogColor.rgb, FogFactor(length(vWorld - uCameraPos)));\n"                                 \
+    "    fragColor = c;\n"                                                                                             \
+    "}\n"                                                                                                              \
+    "#endif\n"
+
 const char* const kMesh = R"(
 #ifdef VERTEX
 layout(location = 0) in vec3 aPos;
@@ -171,22 +188,7 @@ void main() {
     gl_Position = uViewProj * vec4(aPos, 1.0);
 }
 #endif
-#ifdef FRAGMENT
-in vec3 vWorld;
-in vec4 vColor;
-in vec2 vUV;
-out vec4 fragColor;
-uniform sampler2D _MainTex;
-uniform vec4 uTint;
-uniform vec3 uCameraPos;
-)" LR_FOG_GLSL R"(
-void main() {
-    vec4 c = vColor * uTint * texture(_MainTex, vUV);
-    c.rgb = mix(c.rgb, uFogColor.rgb, FogFactor(length(vWorld - uCameraPos)));
-    fragColor = c;
-}
-#endif
-)";
+)" LR_TINTED_FRAGMENT_GLSL;
 
 const char* const kParticle = R"(
 #ifdef VERTEX
@@ -207,22 +209,7 @@ void main() {
     gl_Position = uViewProj * vec4(p, 1.0);
 }
 #endif
-#ifdef FRAGMENT
-in vec3 vWorld;
-in vec4 vColor;
-in vec2 vUV;
-out vec4 fragColor;
-uniform sampler2D _MainTex;
-uniform vec4 uTint;
-uniform vec3 uCameraPos;
-)" LR_FOG_GLSL R"(
-void main() {
-    vec4 c = vColor * uTint * texture(_MainTex, vUV);
-    c.rgb = mix(c.rgb, uFogColor.rgb, FogFactor(length(vWorld - uCameraPos)));
-    fragColor = c;
-}
-#endif
-)";
+)" LR_TINTED_FRAGMENT_GLSL;
 
 const char* const kCanvas = R"(
 #ifdef VERTEX
