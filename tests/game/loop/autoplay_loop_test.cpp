@@ -23,6 +23,7 @@
 #include "game/ui/scene_manager.h"
 #include "game/ui/screens.h"
 #include "game/util/singleton.h"
+#include "support/game_run_test.h"
 
 namespace
 {
@@ -93,31 +94,9 @@ struct LoopProbe : engine::Component
     }
 };
 
-class AutoplayLoop : public ::testing::Test
+class AutoplayLoop : public GameRunTest
 {
 protected:
-    void SetUp() override
-    {
-        ServiceBackends::Reset();
-        ServiceHooks::Reset();
-        ResetAllSingletonsForTests();
-    }
-    void TearDown() override
-    {
-        ServiceBackends::Reset();
-        ServiceBackends::Options() = {};
-        ServiceHooks::Reset();
-    }
-    int Run(std::vector<std::string> args, std::vector<StartupHook> hooks = {})
-    {
-        args.insert(args.begin(), "leapriders");
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const int rc = RunLeapRidersWith(int(args.size()), argv.data(), std::move(hooks));
-        ResetAllSingletonsForTests();
-        return rc;
-    }
     /// Names of the analytics channel's events, in order.
     std::vector<std::string> Events() const
     {

@@ -18,34 +18,13 @@
 #include "game/services/game_manager.h"
 #include "game/services/service_backends.h"
 #include "game/services/service_hooks.h"
+#include "support/game_run_test.h"
 
 namespace
 {
-class StartupFlowTest : public ::testing::Test
+class StartupFlowTest : public GameRunTest
 {
 protected:
-    void SetUp() override
-    {
-        ServiceBackends::Reset();
-        ServiceHooks::Reset();
-        ResetAllSingletonsForTests();
-    }
-    void TearDown() override
-    {
-        ServiceBackends::Reset();
-        ServiceBackends::Options() = {};
-        ServiceHooks::Reset();
-    }
-    int Run(std::vector<std::string> args, std::vector<StartupHook> hooks = {})
-    {
-        args.insert(args.begin(), "leapriders");
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const int rc = RunLeapRidersWith(int(args.size()), argv.data(), std::move(hooks));
-        ResetAllSingletonsForTests();
-        return rc;
-    }
     TempDataDir dir;
 };
 
