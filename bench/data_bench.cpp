@@ -77,7 +77,8 @@ BENCHMARK(BM_KeyDerivation)->Unit(benchmark::kMicrosecond);
 
 /// LogEvent with the analytics service, the social SDK and the game analytics ready; the
 /// desktop backends' file is written once per 60 events, as a frame's flush does.
-static void BM_AnalyticsLogEvent(benchmark::State& state)
+template <class LogOne>
+void LogEvents(benchmark::State& state, LogOne logOne)
 {
     Sandbox box;
     GameManager::SetServicesReady(true);
@@ -86,28 +87,22 @@ static void BM_AnalyticsLogEvent(benchmark::State& state)
     Analytics::Instance();
     int n = 0;
     for (auto _ : state) {
-        Analytics::LogEvent("level_12_start");
+        logOne();
         if (++n % 60 == 0) ServiceBackends::FlushAnalytics();
     }
     ServiceBackends::FlushAnalytics();
     GameManager::SetServicesReady(false);
 }
+
+static void BM_AnalyticsLogEvent(benchmark::State& state)
+{
+    LogEvents(state, [] { Analytics::LogEvent("level_12_start"); });
+}
 BENCHMARK(BM_AnalyticsLogEvent)->Unit(benchmark::kMicrosecond);
 
 static void BM_AnalyticsLogEventWithParameter(benchmark::State& state)
 {
-    Sandbox box;
-    GameManager::SetServicesReady(true);
-    ServiceBackends::Analytics().SetAnalyticsCollectionEnabled(true);
-    ServiceBackends::Social().Init();
-    Analytics::Instance();
-    int n = 0;
-    for (auto _ : state) {
-        Analytics::LogEvent("ad_rw_clicked", "place", "shop");
-        if (++n % 60 == 0) ServiceBackends::FlushAnalytics();
-    }
-    ServiceBackends::FlushAnalytics();
-    GameManager::SetServicesReady(false);
+    LogEvents(state, [] { Analytics::LogEvent("ad_rw_clicked", "place", "shop"); });
 }
 BENCHMARK(BM_AnalyticsLogEventWithParameter)->Unit(benchmark::kMicrosecond);
 

@@ -2,8 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <mutex>
-
 #include "engine/anim/json_read.h"
 #include "engine/core/log.h"
 
@@ -13,10 +11,9 @@ namespace
 {
 using nlohmann::json;
 
-std::mutex g_cacheLock;
-std::map<std::string, std::shared_ptr<const AnimatorController>>& Cache()
+animjson::FileCache<AnimatorController>& Cache()
 {
-    static std::map<std::string, std::shared_ptr<const AnimatorController>> c;
+    static animjson::FileCache<AnimatorController> c;
     return c;
 }
 
@@ -281,25 +278,12 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
 
 std::shared_ptr<const AnimatorController> AnimatorController::Load(const std::string& assetPath)
 {
-    const std::string path = animjson::ResolveAsset(assetPath);
-    if (path.empty()) return nullptr;
-    {
-        std::lock_guard g(g_cacheLock);
-        if (auto it = Cache().find(path); it != Cache().end()) return it->second;
-    }
-    // A file that fails is remembered as none, so it is reported once, not per model.
-    animjson::Context cx{path};
-    const json j = animjson::ParseFile(cx, path);
-    std::shared_ptr<const AnimatorController> c = j.is_discarded() ? nullptr : FromJson(j, path);
-    if (!c && !j.is_discarded()) Log::Errorf("{}: no usable animator controller in the file", path);
-    std::lock_guard g(g_cacheLock);
-    Cache()[path] = c;
-    return c;
+    return Cache().Load(assetPath, [](const json& j, const std::string& path) {
+        std::shared_ptr<const AnimatorController> c = FromJson(j, path);
+        if (!c) Log::Errorf("{}: no usable animator controller in the file", path);
+        return c;
+    });
 }
 
-void AnimatorController::ClearCache()
-{
-    std::lock_guard g(g_cacheLock);
-    Cache().clear();
-}
+void AnimatorController::ClearCache() { Cache().Clear(); }
 } // namespace engine

@@ -2,8 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <mutex>
-
 #include "engine/anim/json_read.h"
 #include "engine/core/log.h"
 
@@ -120,10 +118,9 @@ bool ParseChannel(animjson::Context& cx, const json& j, ClipChannel& c, const st
     return true;
 }
 
-std::mutex g_cacheLock;
-std::map<std::string, std::shared_ptr<const ClipLibrary>>& Cache()
+animjson::FileCache<ClipLibrary>& Cache()
 {
-    static std::map<std::string, std::shared_ptr<const ClipLibrary>> c;
+    static animjson::FileCache<ClipLibrary> c;
     return c;
 }
 } // namespace
@@ -218,17 +215,8 @@ int ClipLibrary::ReadClips(const nlohmann::json& clips, const std::string& file,
 
 std::shared_ptr<const ClipLibrary> ClipLibrary::Load(const std::string& assetPath)
 {
-    const std::string path = animjson::ResolveAsset(assetPath);
-    if (path.empty()) return nullptr;
-    {
-        std::lock_guard g(g_cacheLock);
-        if (auto it = Cache().find(path); it != Cache().end()) return it->second;
-    }
-    // A file that fails is remembered as none, so it is reported once, not per object.
-    animjson::Context cx{path};
-    const json j = animjson::ParseFile(cx, path);
-    std::shared_ptr<ClipLibrary> lib;
-    if (!j.is_discarded()) {
+    return Cache().Load(assetPath, [&assetPath](const json& j, const std::string& path) {
+        std::shared_ptr<ClipLibrary> lib;
         if (!j.is_object() || !j.contains("clips")) {
             Log::Errorf("{}: /: a clip library is an object with \"clips\"", path);
         } else {
@@ -236,17 +224,11 @@ std::shared_ptr<const ClipLibrary> ClipLibrary::Load(const std::string& assetPat
             lib->name = assetPath;
             lib->ReadClips(*j.find("clips"), path, "/clips");
         }
-    }
-    std::lock_guard g(g_cacheLock);
-    Cache()[path] = lib;
-    return lib;
+        return std::shared_ptr<const ClipLibrary>(lib);
+    });
 }
 
-void ClipLibrary::ClearCache()
-{
-    std::lock_guard g(g_cacheLock);
-    Cache().clear();
-}
+void ClipLibrary::ClearCache() { Cache().Clear(); }
 
 const std::shared_ptr<const ClipLibrary>& ClipLibrary::BuiltIn()
 {

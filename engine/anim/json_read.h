@@ -3,6 +3,9 @@
 // file and the JSON pointer of the value, and the reader falls back to the default.
 #include <nlohmann/json.hpp>
 
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -25,4 +28,39 @@ nlohmann::json ParseFile(Context& cx, const std::string& path);
 /// Asset path to file path: relative paths sit under the assets root, ".json" is added when missing;
 /// empty (logged) for a path with ".." in it.
 std::string ResolveAsset(const std::string& assetPath);
+
+/// Asset files read once per resolved path. A file that fails is remembered as none, so it is
+/// reported once, not for every object that asks. Safe to use from several threads.
+template <class T>
+class FileCache
+{
+public:
+    /// The value of assetPath; on the first ask, read(json, path) makes it from the parsed file
+    /// (not called when the file is not JSON) and may return null.
+    template <class Read>
+    std::shared_ptr<const T> Load(const std::string& assetPath, Read&& read)
+    {
+        const std::string path = ResolveAsset(assetPath);
+        if (path.empty()) return nullptr;
+        {
+            std::lock_guard g(lock_);
+            if (auto it = items_.find(path); it != items_.end()) return it->second;
+        }
+        Context cx{path};
+        const nlohmann::json j = ParseFile(cx, path);
+        std::shared_ptr<const T> value = j.is_discarded() ? nullptr : read(j, path);
+        std::lock_guard g(lock_);
+        items_[path] = value;
+        return value;
+    }
+    void Clear()
+    {
+        std::lock_guard g(lock_);
+        items_.clear();
+    }
+
+private:
+    std::mutex lock_;
+    std::map<std::string, std::shared_ptr<const T>> items_;
+};
 } // namespace engine::animjson
