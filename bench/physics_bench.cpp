@@ -1,7 +1,11 @@
 // Cost of one 50 Hz physics step in a race-sized scene: 60 bodies (8 runners running on the
 // floors, 48 obstacle pieces, most of them asleep, 4 moving obstacles) and 40 trigger volumes
 // (obstacle hit volumes, holes, power-up boxes, bursters). Target: <= 60 us per step (Release).
+// BM_BareBulletRunners is the floor under all of it: Bullet alone, with nothing of ours.
 #include <benchmark/benchmark.h>
+
+#include <btBulletDynamicsCommon.h>
+#include <memory>
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
@@ -176,3 +180,52 @@ BENCHMARK(BM_Raycast)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 BENCHMARK_MAIN();
+
+/// Bullet on its own, as the runners use it: seven boxes of a runner's size running at 20 units/s
+/// on one static floor box, their velocity set before each 50 Hz step. No colliders, triggers or
+/// contact bookkeeping of ours: the least a race's runners can cost per step with this library.
+/// A 60 Hz frame holds 5/6 of a step on average.
+void BM_BareBulletRunners(benchmark::State& state)
+{
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
+    world.setGravity(btVector3(0, -20, 0));
+
+    btBoxShape floorShape(btVector3(500, 0.5f, 10));
+    btRigidBody::btRigidBodyConstructionInfo floorInfo(0, nullptr, &floorShape);
+    floorInfo.m_startWorldTransform.setOrigin(btVector3(0, -0.5f, 0));
+    btRigidBody floor(floorInfo);
+    world.addRigidBody(&floor);
+
+    btBoxShape runnerShape(btVector3(1.2f, 1.2f, 0.6f));
+    btVector3 inertia;
+    runnerShape.calculateLocalInertia(1, inertia);
+    std::vector<std::unique_ptr<btRigidBody>> runners;
+    for (int i = 0; i < 7; ++i) {
+        btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &runnerShape, inertia);
+        info.m_startWorldTransform.setOrigin(btVector3(-400.f + 3.f * i, 1.2f, 6.f * (i % 3 - 1)));
+        auto& r = runners.emplace_back(std::make_unique<btRigidBody>(info));
+        r->setAngularFactor(btVector3(0, 0, 0)); // runners do not tip over while running
+        r->setActivationState(DISABLE_DEACTIVATION);
+        world.addRigidBody(r.get());
+    }
+    const auto drive = [&] {
+        for (auto& r : runners) {
+            if (r->getWorldTransform().getOrigin().x() > 400.f) {
+                btTransform t = r->getWorldTransform();
+                t.getOrigin().setX(-400.f);
+                r->setWorldTransform(t);
+            }
+            r->setLinearVelocity(btVector3(20, r->getLinearVelocity().y(), 0));
+        }
+        world.stepSimulation(0.02f, 0, 0.02f);
+    };
+    for (int i = 0; i < 50; ++i) drive(); // settle on the floor
+    for (auto _ : state) drive();
+    for (auto& r : runners) world.removeRigidBody(r.get());
+    world.removeRigidBody(&floor);
+}
+BENCHMARK(BM_BareBulletRunners)->Unit(benchmark::kMicrosecond);
