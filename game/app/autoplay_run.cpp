@@ -37,11 +37,13 @@ void AddAutoplayOptions(CLI::App& app, CliContext& ctx)
     g_options = {};
     g_context = &ctx;
     g_failed = false;
-    app.add_flag("--autoplay", g_options.enabled,
-                 "The autopilot plays: taps home, races, taps next, again and again");
+    app.add_flag("--autoplay", g_options.enabled, "The autopilot plays: taps home, races, taps next, again and again");
     app.add_option("--races", g_options.races, "With --autoplay: races to finish, then exit (default: 1)")
         ->check(CLI::PositiveNumber)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_option("--skill", g_options.skill,
+                   "With --autoplay: how well the autopilot aims, 0 (at random) to 1 (default: 0.9)")
+        ->check(CLI::Range(0.0, 1.0));
 }
 
 void AddAutoplayStartup(engine::World& world)

@@ -33,7 +33,7 @@ struct AutoplayOptions
 /// The options of the current command line (reset by AddAutoplayOptions).
 AutoplayOptions& Autoplay();
 
-/// --autoplay and --races N on the main command.
+/// --autoplay, --races N and --skill X on the main command.
 void AddAutoplayOptions(CLI::App& app, CliContext& ctx);
 
 /// Start-up hook: with --autoplay, the autopilot (seeded with the run's seed) and the keeper.

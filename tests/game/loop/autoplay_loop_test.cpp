@@ -233,3 +233,28 @@ TEST_F(AutoplayLoop, ALoopThatStopsFinishingRacesQuitsAndFails)
               1);
     EXPECT_EQ(Run({"--headless", "--frames", "3", "--data-dir", dir.Path()}), 0) << "the next run starts clean";
 }
+
+TEST_F(AutoplayLoop, SkillSetsHowWellTheAutopilotAims)
+{
+    // Level 7: twelve obstacles with holes. The best autopilot clears them all, the random one
+    // does not, on the same seed.
+    const auto failsAt = [this](const char* skill) {
+        TempDataDir data;
+        EXPECT_EQ(Run({"profile", "--data-dir", data.Path(), "--set", "level=7"}), 0);
+        EXPECT_EQ(Run({"--headless", "--autoplay", "--skill", skill, "--seed", "2", "--data-dir", data.Path()}), 0);
+        std::istringstream in(ReadText(data.File("events.jsonl")));
+        for (std::string line; std::getline(in, line);) {
+            const auto j = nlohmann::json::parse(line);
+            const std::string name = j["name"].get<std::string>();
+            if (j["channel"] == "analytics" && StartsWith(name, "level_7_finish_fail_"))
+                return std::stoi(name.substr(std::string("level_7_finish_fail_").size()));
+        }
+        ADD_FAILURE() << "no finish event at skill " << skill;
+        return -1;
+    };
+    EXPECT_EQ(failsAt("1"), 0);
+    EXPECT_GE(failsAt("0"), 3);
+
+    EXPECT_NE(Run({"--headless", "--autoplay", "--skill", "1.5", "--data-dir", dir.Path()}), 0);
+    EXPECT_NE(Run({"--headless", "--autoplay", "--skill", "-0.1", "--data-dir", dir.Path()}), 0);
+}
