@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 #include "engine/core/app_paths.h"
@@ -165,12 +166,18 @@ void Profile::LoadLocal()
         if (problem.empty()) problem = "negative level, set to 1";
     }
     if (problem.empty()) return;
-    if (!text) {
-        engine::Log::Warningf("save file {}: {}", path, problem);
-        return;
-    }
     // The next save replaces the file: keep what was there for a support person.
     const std::string bad = path + BAD_SUFFIX;
+    if (!text) {
+        // Its bytes cannot be copied, so the file itself moves aside before a save replaces it.
+        std::error_code ec;
+        std::filesystem::rename(path, bad, ec);
+        if (ec)
+            engine::Log::Warningf("save file {}: {}; could not move it aside: {}", path, problem, ec.message());
+        else
+            engine::Log::Warningf("save file {}: {}; old file moved to {}", path, problem, bad);
+        return;
+    }
     engine::Log::Warningf("save file {}: {}; old file kept as {}", path, problem, bad);
     if (!engine::WriteFileAtomically(bad, *text, &readError))
         engine::Log::Warningf("save file {}: could not keep a copy: {}", path, readError);

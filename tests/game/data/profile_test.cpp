@@ -204,6 +204,24 @@ TEST_F(ProfileTest, BadFilesGiveTheRightProfileAndKeepTheOldBytes)
     }
 }
 
+TEST_F(ProfileTest, AnUnreadableSaveIsMovedAsideBeforeTheFreshProfileIsSaved)
+{
+    // Something at the save's place that cannot be read as a file (as a lost permission
+    // would do): its contents must outlive the fresh profile's first save.
+    std::filesystem::create_directory(SaveFile());
+    WriteText(SaveFile() + "/progress", "the player's bytes");
+    engine::LogCapture log;
+    Profile* p = Profile::Instance();
+    ASSERT_TRUE(p->HasData());
+    EXPECT_EQ(p->Level(), 1);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "save.dat")) << "a line names the file";
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, BadFile())) << "and where its bytes went";
+    Frame();
+    EXPECT_EQ(ReadText(BadFile() + "/progress"), "the player's bytes");
+    ASSERT_TRUE(std::filesystem::is_regular_file(SaveFile())) << "the fresh profile is stored";
+    EXPECT_NE(Stored().find("\"level\":1"), std::string::npos);
+}
+
 TEST_F(ProfileTest, LevelZeroStaysZeroWithoutFuss)
 {
     Store(R"({"nCoins":0,"level":0,"playCount":0,"keyCount":0,"firstTime":"01/02/2025 03:04:05"})");
