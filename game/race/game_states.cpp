@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <typeinfo>
 
@@ -32,6 +33,9 @@ int ProfileLevel()
 }
 
 std::string LevelEvent(int level, const std::string& what) { return "level_" + std::to_string(level) + "_" + what; }
+
+/// v + 1, held at the largest int (a save may carry any value).
+int OneMore(int v) { return v < std::numeric_limits<int>::max() ? v + 1 : v; }
 } // namespace
 
 void GameStateManager::ChangeState(GameState* nextState)
@@ -100,8 +104,8 @@ void WinState::Enter()
     }
     if (SoundManager* sound = SoundManager::Instance()) sound->PlaySFX("success");
     if (profile) {
-        profile->SetLevel(level + 1);
-        profile->SetPlayCount(profile->PlayCount() + 1);
+        profile->SetLevel(OneMore(level));
+        profile->SetPlayCount(OneMore(profile->PlayCount()));
     }
     if (SceneManager* sm = SceneManager::Instance()) {
         sm->CloseScene(SceneID::Home);

@@ -2,6 +2,7 @@
 // final order with the rest jumping off and hidden, the camera swing, the two finish events
 // with the same level; the follow camera's height.
 #include <algorithm>
+#include <limits>
 
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
@@ -91,6 +92,22 @@ TEST_F(FinishSequence, TheCameraSwingsToThePodiumAndBothFinishEventsNameTheLevel
     EXPECT_EQ(std::count(ends.begin(), ends.end(), "level_4_finish"), 1);
     EXPECT_EQ(std::count(ends.begin(), ends.end(), "level_4_complete"), 1);
     EXPECT_EQ(Profile::Instance()->Level(), 5);
+}
+
+TEST_F(FinishSequence, AWinAtTheLargestLevelAndPlayCountHoldsThemThere)
+{
+    // A save may carry any int; the win must not wrap them round to negative numbers.
+    std::vector<BotData> bots(2, BotData{"Miner", "Random", 0, 2});
+    AssetManager::SetLevelList({WallLevel(3, bots)});
+    constexpr int kMax = std::numeric_limits<int>::max();
+    Gameplay& gp = SetUpRace(kMax);
+    Profile::Instance()->SetPlayCount(kMax);
+    gp.Play();
+    MoveTo(*gp.Player(), gp.FinishX() + 1);
+    gp.DoFrame();
+    ASSERT_TRUE(gp.IsWon());
+    EXPECT_EQ(Profile::Instance()->Level(), kMax);
+    EXPECT_EQ(Profile::Instance()->PlayCount(), kMax);
 }
 
 TEST_F(FinishSequence, FollowCameraEasesUpToItsHeightAndAboveAHighJump)
