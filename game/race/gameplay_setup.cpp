@@ -45,6 +45,18 @@ const engine::Prefab* RiderModel(const std::string& name)
     AssetManager* a = Assets();
     return a && !name.empty() ? a->GetRider(name) : nullptr;
 }
+
+/// A random pet of the name list, not in exclude, whose model loads (its name in name); null
+/// when none is left. A pet whose file is missing or damaged is passed over, not taken twice.
+const engine::Prefab* RandomPetModel(std::vector<std::string> exclude, std::string& name)
+{
+    for (;;) {
+        name = RavoUtils::GetRandomElement(GameConst::petNameList, exclude);
+        if (name.empty()) return nullptr;
+        if (const engine::Prefab* model = PetModel(name)) return model;
+        exclude.push_back(name);
+    }
+}
 } // namespace
 
 Character* Gameplay::CreateRunner(const engine::Prefab& pet)
@@ -73,6 +85,16 @@ void Gameplay::Init()
     Character* pl = player.Get();
     if (!pl || pl->gameObject().Name() != petPlayerName) {
         const engine::Prefab* model = PetModel(petPlayerName);
+        if (!model && !pl) {
+            // Without a runner the race could never be finished: another pet carries the player.
+            std::string standIn;
+            model = RandomPetModel(createdBotList, standIn);
+            if (model) {
+                engine::Log::Errorf("[Gameplay] no pet model '{}' for the player; the {} runs instead", petPlayerName,
+                                    standIn);
+                createdBotList.push_back(standIn);
+            }
+        }
         if (!model) {
             engine::Log::Errorf("[Gameplay] no pet model '{}' for the player; keeping the runner of the scene",
                                 petPlayerName);
@@ -152,10 +174,7 @@ void Gameplay::CreateRandomBot(const std::vector<BotData>& botList)
             petName = e.pet;
             petPrefab = PetModel(petName);
         }
-        if (!petPrefab) {
-            petName = RavoUtils::GetRandomElement(GameConst::petNameList, createdBotList);
-            petPrefab = PetModel(petName);
-        }
+        if (!petPrefab) petPrefab = RandomPetModel(createdBotList, petName);
         if (!petPrefab) {
             engine::Log::Warningf("[Gameplay] bot {} ('{}') left out: no pet that is not in the race yet", i + 1,
                                   e.pet);

@@ -1,8 +1,12 @@
 // Race set-up on the shipped race unit: the finish line, the bots' places, lanes, skills and
 // skin colours, one pet per runner, the player's looks, the first standing, tutorial and hint.
 #include <algorithm>
+#include <filesystem>
 #include <set>
+#include <stdlib.h>
 
+#include "engine/assets/resources.h"
+#include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/text.h"
@@ -30,6 +34,31 @@ BotData Bot(const std::string& pet, float position, int iq = 0, const std::strin
 {
     return BotData{rider, pet, position, iq};
 }
+
+/// The race on a copy of the shipped content from which some pet files are gone.
+class RaceSetUpWithLostPets : public RaceSetUp
+{
+protected:
+    void LosePets(std::initializer_list<const char*> pets)
+    {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "lr_pets_XXXXXX").string();
+        ASSERT_TRUE(::mkdtemp(tmpl.data()));
+        dir_ = tmpl;
+        std::filesystem::copy(LR_SOURCE_ASSETS, dir_, std::filesystem::copy_options::recursive);
+        for (const char* pet : pets) std::filesystem::remove(dir_ + "/Pets/" + pet + ".json");
+        engine::AppPaths::SetAssetsRoot(dir_);
+        engine::Resources::ClearCache();
+    }
+    void TearDown() override
+    {
+        race.reset(); // its objects point into the cache
+        engine::AppPaths::SetAssetsRoot(LR_SOURCE_ASSETS);
+        engine::Resources::ClearCache();
+        std::error_code ec;
+        if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+    }
+    std::string dir_;
+};
 } // namespace
 
 TEST_F(RaceSetUp, DefaultBotListPlacesLanesAndColours)
@@ -193,5 +222,42 @@ TEST_F(RaceSetUp, DebugControlsSwapThePlayersPetAndReRollTheBots)
         EXPECT_FLOAT_EQ(after[i]->BotInfo()->successRate, before[i]->BotInfo()->successRate) << "skill kept";
         EXPECT_EQ(after[i]->Index(), before[i]->Index());
         EXPECT_NEAR(X(*after[i]), X(*before[i]), 1e-3);
+    }
+}
+
+TEST_F(RaceSetUpWithLostPets, WithoutThePlayersPetAnotherCarriesThePlayerAndTheRaceCanBeWon)
+{
+    LosePets({"Ostrich"});
+    AssetManager::SetLevelList({WallLevel(3, {Bot("Random", 0), Bot("Random", -0.1f), Bot("Random", 0.05f)})});
+    engine::LogCapture log;
+    Gameplay& gp = SetUpRace(4);
+    Character* player = gp.Player();
+    ASSERT_TRUE(player) << "a race without the player's runner can never end";
+    EXPECT_FALSE(player->Enemy());
+    EXPECT_EQ(player->gameObject().Layer(), GameConst::PlayerLayer);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "no pet model 'Ostrich' for the player"));
+    std::set<std::string> pets;
+    for (const auto& ref : gp.Characters()) pets.insert(ref->gameObject().Name());
+    EXPECT_EQ(gp.Characters().size(), 4u);
+    EXPECT_EQ(pets.size(), 4u) << "no bot shares the stand-in's pet";
+    gp.Play();
+    MoveTo(*player, gp.FinishX() + 1);
+    gp.DoFrame();
+    EXPECT_TRUE(gp.IsWon());
+}
+
+TEST_F(RaceSetUpWithLostPets, BotsWhosePetIsGoneTakeAnotherThatLoadsWhileOneIsLeft)
+{
+    // Five pets are left besides the player's: six entries give five bots, whatever the seed.
+    LosePets({"Tortoise", "Sheep", "Hog"});
+    std::vector<BotData> bots{Bot("Tortoise", 0)};
+    for (int i = 1; i < 6; ++i) bots.push_back(Bot("Random", 0.02f * static_cast<float>(i)));
+    AssetManager::SetLevelList({WallLevel(3, bots)});
+    for (uint64_t seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE(seed);
+        Gameplay& gp = SetUpRace(4, seed);
+        std::set<std::string> pets;
+        for (Character* bot : Bots(gp)) pets.insert(bot->gameObject().Name());
+        EXPECT_EQ(pets, (std::set<std::string>{"Elephant", "Zebra", "Ox", "Rabbit", "Donkey"}));
     }
 }
