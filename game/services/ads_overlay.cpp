@@ -44,9 +44,21 @@ void AdsOverlay::Awake()
     title = &t;
     auto& c = ui::CreateText(panel.transform(), "Countdown", "", 56);
     ui::Layout(c).Place({0.5f, 0.12f}, {900, 120});
+    c.color = engine::Color::White(); // on the dark cover
     countdown = &c;
-    auto& close = ui::CreateButton(panel.transform(), "Close", "X");
+    // The same round red close control as the game's dialogs.
+    auto& close = ui::CreateButton(panel.transform(), "Close", "\u2715");
     ui::Layout(close).Place({0.9f, 0.95f}, {140, 140});
+    if (auto* img = close.gameObject().GetComponent<engine::Image>()) {
+        img->color = engine::Color(0.94f, 0.26f, 0.23f, 1);
+        img->cornerRadius = 70;
+    }
+    if (auto* label = close.transform().Find("Text")) {
+        if (auto* t = label->Object().GetComponent<engine::Text>()) {
+            t->color = engine::Color::White();
+            t->fontSize = 64;
+        }
+    }
     closeButton = &close;
 
     auto& strip = ui::CreateButton(canvas.transform(), "Banner", "Leap Riders - play the next level!");
