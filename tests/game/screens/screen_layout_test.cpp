@@ -1,0 +1,129 @@
+// How the screens sit over the race: the home and result screens are drawn over the race's own
+// top bar (level, place and the progress bar with its markers), which scales by another rule,
+// so on every phone shape their panels must stay clear of it. And every control of every
+// screen is big enough for a thumb and lies wholly on the screen.
+#include <fstream>
+#include <memory>
+
+#include "engine/assets/instantiate.h"
+#include "engine/assets/prefab.h"
+#include "engine/input/screen.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "game/screens/screen_test_world.h"
+
+using namespace screentest;
+
+namespace
+{
+struct Shape
+{
+    const char* name;
+    int width, height;
+};
+// From the reference shape through today's tall phones to a tablet.
+const Shape kShapes[] = {
+    {"9:16", 1080, 1920}, {"9:19.5", 1080, 2340}, {"9:20", 1080, 2400}, {"9:21", 1080, 2520}, {"3:4", 1536, 2048},
+};
+
+// Smallest side of a control, in reference units of its canvas.
+constexpr float kMinControl = 88;
+
+class ScreenLayout : public ScreenWorld
+{
+protected:
+    void TearDown() override
+    {
+        engine::Screen::SetSize(1080, 1920);
+        ScreenWorld::TearDown();
+    }
+    /// The race screen's HUD alone (a child of the race unit's root), from the race unit's file.
+    engine::SceneObject& LoadRaceHud()
+    {
+        std::ifstream in(std::string(LR_SOURCE_ASSETS) + "/scenes/Gameplay.json");
+        const nlohmann::json unit = nlohmann::json::parse(in);
+        // Under a root of its own, so the HUD's references (paths from the unit's root) resolve.
+        nlohmann::json race = {{"name", "Race"}, {"children", nlohmann::json::array()}};
+        for (const auto& root : unit["objects"])
+            for (const auto& o : root.value("children", nlohmann::json::array()))
+                if (o.value("name", "") == "HUD") race["children"].push_back(o);
+        EXPECT_EQ(race["children"].size(), 1u) << "the race unit has its HUD";
+        hudPrefab_ = engine::Prefab::Parse({{"objects", {race}}}, "Gameplay.json", true);
+        EXPECT_TRUE(hudPrefab_);
+        engine::SceneObject& root = *engine::InstantiateAll(*hudPrefab_, *world).at(0);
+        return root.transform().Find("HUD")->Object();
+    }
+    engine::SceneObject& LoadScreen(const char* unit)
+    {
+        world->LoadUnitAsync(unit);
+        Frame();
+        engine::ContentUnit* u = world->GetUnit(unit);
+        EXPECT_TRUE(u && !u->RootObjects().empty()) << unit;
+        return *u->RootObjects().at(0);
+    }
+    static engine::Rect RectOf(engine::SceneObject& root, const char* path)
+    {
+        engine::Transform* t = root.transform().Find(path);
+        EXPECT_TRUE(t) << path;
+        const auto* layout = t ? t->Object().GetComponent<engine::RectLayout>() : nullptr;
+        return layout ? layout->ScreenRect() : engine::Rect{};
+    }
+    static bool Overlap(const engine::Rect& a, const engine::Rect& b)
+    {
+        const engine::Rect i = a.Intersect(b);
+        return i.width > 0 && i.height > 0;
+    }
+
+private:
+    std::unique_ptr<engine::Prefab> hudPrefab_;
+};
+} // namespace
+
+TEST_F(ScreenLayout, HomeAndResultPanelsStayClearOfTheRaceBarOnEveryPhoneShape)
+{
+    engine::SceneObject& hud = LoadRaceHud();
+    engine::SceneObject& home = LoadScreen("Home");
+    engine::SceneObject& result = LoadScreen("Result");
+    struct Panel
+    {
+        engine::SceneObject* screen;
+        const char* path;
+    };
+    const Panel panels[] = {{&home, "Level"},           {&home, "ShopButton"}, {&home, "SettingsButton"},
+                            {&home, "RateButton"},      {&result, "Headline"}, {&result, "Place"},
+                            {&result, "NextButton"}};
+    for (const Shape& s : kShapes) {
+        engine::Screen::SetSize(s.width, s.height);
+        Frames(2);
+        // The bar's band holds the markers (the bar's own rect is only the thin track).
+        const engine::Rect hudParts[] = {RectOf(hud, "TopBar"), RectOf(hud, "LevelText"), RectOf(hud, "PositionText")};
+        for (const Panel& p : panels) {
+            const engine::Rect r = RectOf(*p.screen, p.path);
+            EXPECT_GE(r.y, 0) << s.name << ": " << p.path << " runs off the bottom";
+            for (const engine::Rect& h : hudParts)
+                EXPECT_FALSE(Overlap(r, h)) << s.name << ": " << p.screen->Name() << "/" << p.path << " (top at "
+                                            << s.height - r.YMax() << " px) runs into the race bar (bottom at "
+                                            << s.height - h.y << " px)";
+        }
+    }
+}
+
+TEST_F(ScreenLayout, EveryControlIsBigEnoughToTapAndOnTheScreen)
+{
+    for (const char* unit : {"Home", "Result", "Shop", "Settings", "Rate", "Exit"}) {
+        engine::SceneObject& root = LoadScreen(unit);
+        for (const Shape& s : kShapes) {
+            engine::Screen::SetSize(s.width, s.height);
+            Frames(2);
+            const float scale = root.GetComponent<engine::Canvas>()->ScaleFactor();
+            for (engine::Button* b : root.GetComponentsInChildren<engine::Button>(true)) {
+                const auto* layout = b->gameObject().GetComponent<engine::RectLayout>();
+                ASSERT_TRUE(layout) << unit << "/" << b->gameObject().Name();
+                const engine::Rect r = layout->ScreenRect();
+                const std::string where = std::string(unit) + "/" + b->gameObject().Name() + " at " + s.name;
+                EXPECT_GE(std::min(r.width, r.height) / scale, kMinControl) << where;
+                EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.XMax() <= s.width && r.YMax() <= s.height) << where;
+            }
+        }
+    }
+}
