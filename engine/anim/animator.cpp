@@ -50,8 +50,12 @@ void Animator::Rebind()
 int Animator::Param(std::string_view name, bool logMissing) const
 {
     if (!controller_) {
-        if (logMissing)
-            Log::Warningf("animator on '{}': no controller; parameter '{}' ignored", gameObject().Name(), name);
+        // Said once: a runner without its controller would repeat it at every jump and fall.
+        if (logMissing && !noControllerLogged_) {
+            noControllerLogged_ = true;
+            Log::Warningf("animator on '{}': no controller; parameter '{}' and any later ones ignored",
+                          gameObject().Name(), name);
+        }
         return -1;
     }
     const int i = controller_->FindParameter(name);

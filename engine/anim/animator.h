@@ -78,6 +78,7 @@ private:
     float fade_ = 0, fadeDuration_ = 0; ///< cross-fade progress, seconds
     bool poseDirty_ = true;
     bool loadTried_ = false;
+    mutable bool noControllerLogged_ = false; ///< the missing controller has been reported
     int slot_ = -1;
 };
 } // namespace engine

@@ -258,6 +258,16 @@ TEST(Animator, MissingControllerFileLeavesTheModelStill)
     EXPECT_TRUE(log.Contains(LogLevel::Error, "DoesNotExist"));
     anim.SetTrigger("run"); // tolerated
     EXPECT_EQ(anim.CurrentStateName(), "");
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "no controller; parameter 'run'"));
+    // Every jump and fall sets a parameter: one warning, not one per call.
+    log.Clear();
+    for (int i = 0; i < 50; ++i) {
+        anim.SetTrigger("jump");
+        anim.SetBool("auto_run", true);
+        w.Step(kFrame);
+    }
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0) << "the first call already said it";
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }
 
 TEST(Animator, RefusesPathsOutsideTheAssets)
