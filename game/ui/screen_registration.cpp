@@ -48,7 +48,9 @@ void RegisterScreenComponents(engine::ComponentRegistry& reg)
         .Base<Scene>()
         .Field("nextButton", &UIResult::nextButton)
         .Field("placeText", &UIResult::placeText)
-        .Field("headlineText", &UIResult::headlineText);
+        .Field("headlineText", &UIResult::headlineText)
+        .Field("placeRim", &UIResult::placeRim)
+        .Field("placeFace", &UIResult::placeFace);
     reg.Register<UIShop>("UIShop").Base<Scene>().Field("backButton", &UIShop::backButton);
     reg.Register<UIGameplay>("UIGameplay").Base<Scene>();
     reg.Register<UISettings>("UISettings")

@@ -1,5 +1,6 @@
 #include "game/ui/screens.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/log.h"
@@ -139,6 +140,20 @@ void UIResult::OnEnable()
     if (place < 1) return; // no race behind this screen: the layout's text stays
     if (auto* t = placeText.Get()) t->text = Gameplay::PositionString(place);
     if (auto* t = headlineText.Get()) t->text = place == 1 ? "YOU WIN!" : place <= 3 ? "GREAT RACE!" : "FINISHED!";
+    // Rim and face of the badge by place, the podium's gold, silver and bronze, then plain.
+    struct BadgeLook
+    {
+        engine::Color rim, face;
+    };
+    static const BadgeLook kLooks[] = {
+        {{0.831f, 0.608f, 0.f, 1}, {1.f, 0.788f, 0.157f, 1}},        // gold
+        {{0.565f, 0.643f, 0.682f, 1}, {0.812f, 0.847f, 0.863f, 1}},  // silver
+        {{0.659f, 0.420f, 0.235f, 1}, {0.851f, 0.627f, 0.431f, 1}},  // bronze
+        {{0.565f, 0.643f, 0.682f, 1}, {1.f, 1.f, 1.f, 1}},           // the rest
+    };
+    const BadgeLook& look = kLooks[std::min(place, 4) - 1];
+    if (auto* i = placeRim.Get()) i->color = look.rim;
+    if (auto* i = placeFace.Get()) i->color = look.face;
 }
 
 void UIResult::Next()

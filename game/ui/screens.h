@@ -8,6 +8,7 @@
 #include "engine/tween/tweens.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/ui/custom_toggle.h"
 #include "game/ui/scene_base.h"
@@ -51,6 +52,7 @@ public:
     engine::Ref<engine::Button> nextButton;
     engine::Ref<engine::Text> placeText;    ///< "1st", "2nd", ...
     engine::Ref<engine::Text> headlineText; ///< a cheer that fits the place
+    engine::Ref<engine::Image> placeRim, placeFace; ///< the badge: gold, silver, bronze as the podium, else plain
 };
 
 /// The race scene's own screen.

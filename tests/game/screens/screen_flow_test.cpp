@@ -2,7 +2,9 @@
 // manager to the right dialogs and settings; taps on the game start the race; the shop comes
 // and goes under the loading cover; the result shows the place and leads to the next race.
 #include <algorithm>
+#include <cmath>
 
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/data/preference.h"
 #include "game/data/profile.h"
@@ -37,6 +39,11 @@ protected:
     }
     bool LoadingShown() const { return sm->loadingShield->gameObject().ActiveSelf(); }
 };
+
+float MaxChannelDiff(const engine::Color& a, const engine::Color& b)
+{
+    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
 } // namespace
 
 TEST_F(ScreenFlow, SettingsButtonOpensSettingsWhoseCloseButtonClosesIt)
@@ -202,6 +209,7 @@ TEST_F(ScreenFlow, ResultShowsThePlaceReachedAndNextCoversAndReloadsTheRace)
         const char* text;
         const char* headline;
     };
+    std::vector<engine::Color> badges; // the badge's face, place by place
     for (const Case& c : {Case{1, "1st", "YOU WIN!"}, Case{2, "2nd", "GREAT RACE!"}, Case{3, "3rd", "GREAT RACE!"},
                           Case{5, "5th", "FINISHED!"}}) {
         SCOPED_TRACE(c.place);
@@ -212,6 +220,7 @@ TEST_F(ScreenFlow, ResultShowsThePlaceReachedAndNextCoversAndReloadsTheRace)
         ASSERT_EQ(TopScene()->gameObject().Name(), "Result");
         EXPECT_EQ(Node(SceneID::Result, "Place/Text")->GetComponent<engine::Text>()->text, c.text);
         EXPECT_EQ(Node(SceneID::Result, "Headline/Text")->GetComponent<engine::Text>()->text, c.headline);
+        badges.push_back(Node(SceneID::Result, "Place/Face")->GetComponent<engine::Image>()->color);
 
         Tap(SceneID::Result, "NextButton", 2);
         EXPECT_TRUE(LoadingShown()) << "the next race loads under the cover";
@@ -220,4 +229,10 @@ TEST_F(ScreenFlow, ResultShowsThePlaceReachedAndNextCoversAndReloadsTheRace)
         sm->HideLoading();
         Frames(40);
     }
+    // Gold, silver, bronze and a plain badge: no two places look alike, and a second place
+    // shown after a win does not keep the winner's gold.
+    ASSERT_EQ(badges.size(), 4u);
+    for (std::size_t a = 0; a < badges.size(); ++a)
+        for (std::size_t b = a + 1; b < badges.size(); ++b)
+            EXPECT_GT(MaxChannelDiff(badges[a], badges[b]), 0.1f) << "places #" << a << " and #" << b;
 }
