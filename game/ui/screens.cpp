@@ -224,6 +224,8 @@ void UISettings::OnEnable()
     Preference* pref = Preference::Instance();
     if (auto* t = sfxToggle.Get()) t->Set(pref ? pref->SfxOn() : true);
     if (auto* t = vibrateToggle.Get()) t->Set(pref ? pref->VibrationOn() : true);
+    // The offer or the social button as the player stands now, not only after a change.
+    OnVipChanged({});
 }
 
 void UISettings::OnDisable()

@@ -96,6 +96,19 @@ TEST_F(ScreenFlow, NoAdsButtonShowsForPlayersWithoutVipAndLogsItsClick)
     EXPECT_EQ(TopPopupName(), "Settings");
 }
 
+TEST_F(ScreenFlow, AVipPlayerOpeningSettingsSeesTheSocialButtonAndNoRemoveAdsOffer)
+{
+    Profile::Instance()->SetVIP(true);
+    Tap(SceneID::Home, "SettingsButton");
+    EXPECT_FALSE(Shows(SceneID::Settings, "Panel/NoAds")) << "ads are already gone for this player";
+    EXPECT_TRUE(Shows(SceneID::Settings, "Panel/Social"));
+    Tap(SceneID::Settings, "Panel/Close");
+    Profile::Instance()->SetVIP(false);
+    Tap(SceneID::Home, "SettingsButton");
+    EXPECT_TRUE(Shows(SceneID::Settings, "Panel/NoAds"));
+    EXPECT_FALSE(Shows(SceneID::Settings, "Panel/Social"));
+}
+
 TEST_F(ScreenFlow, BackKeyOnHomeOpensExitWhoseButtonsCloseItOrQuit)
 {
     BackKey();
