@@ -3,6 +3,8 @@
 #include "engine/assets/prefab.h"
 #include "engine/assets/resources.h"
 #include "engine/core/log.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
 #include "game/content/level_list.h"
 #include "game/data/profile.h"
 #include "game/race/character.h"
@@ -31,6 +33,16 @@ const engine::Prefab* ModelWith(const std::string& path, const char* what)
         return nullptr;
     }
     return prefab;
+}
+
+/// True when the prefab's root carries a collider that is not a trigger.
+bool RootHasSolidCollider(const engine::Prefab& prefab)
+{
+    if (prefab.Roots().empty()) return false;
+    const engine::Prefab::Node& root = prefab.Nodes()[static_cast<std::size_t>(prefab.Roots().front())];
+    for (const auto& slot : root.components)
+        if (const auto* c = dynamic_cast<const engine::Collider*>(slot.proto.get()); c && !c->IsTrigger()) return true;
+    return false;
 }
 } // namespace
 
@@ -95,7 +107,20 @@ void AssetManager::ForgetLevelList() { levelList.reset(); }
 
 const engine::Prefab* AssetManager::GetPet(const std::string& petName) const
 {
-    return ModelWith<Character>("Pets/" + petName, "Character");
+    const std::string path = "Pets/" + petName;
+    const engine::Prefab* prefab = ModelWith<Character>(path, "Character");
+    if (!prefab) return nullptr;
+    // A runner moves by its body and stands on its solid collider; without either it would
+    // stand still or drop through the track, and a race it is in could never end.
+    const char* missing = !PrefabRootComponent<engine::Rigidbody>(*prefab) ? "Rigidbody"
+                          : !RootHasSolidCollider(*prefab)                  ? "solid collider"
+                                                                            : nullptr;
+    if (missing) {
+        engine::Log::Errorf("[AssetManager] '{}': the root carries no {}; not used as a Character model", path,
+                            missing);
+        return nullptr;
+    }
+    return prefab;
 }
 
 const engine::Prefab* AssetManager::GetRider(const std::string& riderName) const

@@ -7,6 +7,8 @@
 #include "engine/assets/instantiate.h"
 #include "engine/assets/prefab.h"
 #include "engine/core/log.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/dropdown.h"
@@ -46,6 +48,16 @@ const engine::Prefab* RiderModel(const std::string& name)
     return a && !name.empty() ? a->GetRider(name) : nullptr;
 }
 
+/// True when the runner has what moving and standing on the track take: a body and a solid collider.
+bool CanRun(const Character& runner)
+{
+    const engine::SceneObject& obj = runner.gameObject();
+    if (!obj.GetComponent<engine::Rigidbody>()) return false;
+    for (const engine::Collider* c : obj.GetComponents<engine::Collider>())
+        if (!c->IsTrigger()) return true;
+    return false;
+}
+
 /// A random pet of the name list, not in exclude, whose model loads (its name in name); null
 /// when none is left. A pet whose file is missing or damaged is passed over, not taken twice.
 const engine::Prefab* RandomPetModel(std::vector<std::string> exclude, std::string& name)
@@ -83,9 +95,13 @@ void Gameplay::Init()
 
     // The player's runner: the pet of petPlayerName, on the player's layer.
     Character* pl = player.Get();
-    if (!pl || pl->gameObject().Name() != petPlayerName) {
+    const bool sceneRunnerRuns = pl && CanRun(*pl);
+    if (pl && !sceneRunnerRuns)
+        engine::Log::Errorf("[Gameplay] the player's runner '{}' has no Rigidbody or no solid collider; it does not race",
+                            pl->gameObject().Name());
+    if (!sceneRunnerRuns || pl->gameObject().Name() != petPlayerName) {
         const engine::Prefab* model = PetModel(petPlayerName);
-        if (!model && !pl) {
+        if (!model && !sceneRunnerRuns) {
             // Without a runner the race could never be finished: another pet carries the player.
             std::string standIn;
             model = RandomPetModel(createdBotList, standIn);

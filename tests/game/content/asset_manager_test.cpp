@@ -1,6 +1,11 @@
 // The asset catalogue on the shipped content: models by name, none for names without one, and
 // rider copies that each keep their own material.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <stdlib.h>
 
 #include "engine/assets/instantiate.h"
 #include "engine/assets/prefab.h"
@@ -82,4 +87,53 @@ TEST_F(Catalogue, EachRiderCopyHasItsOwnMaterial)
     EXPECT_NEAR(a->Color().g, red.g, 1e-6);
     EXPECT_NEAR(b->Color().r, 0xB7 / 255.f, 1e-6) << "the player's rider stays grey";
     EXPECT_NEAR(b->Color().g, 0xB7 / 255.f, 1e-6);
+}
+
+TEST(CatalogueOfDamagedPets, APetThatCouldNotRunIsNotTakenAndTheFileIsNamed)
+{
+    // Copies of the shipped zebra, each without what running takes.
+    RegisterGameComponents();
+    std::string tmpl = (std::filesystem::temp_directory_path() / "lr_pets_XXXXXX").string();
+    ASSERT_TRUE(::mkdtemp(tmpl.data()));
+    const std::string dir = tmpl;
+    std::filesystem::create_directory(dir + "/Pets");
+    nlohmann::json zebra;
+    std::ifstream(std::string(LR_SOURCE_ASSETS) + "/Pets/Zebra.json") >> zebra;
+    auto write = [&](const std::string& name, auto change) {
+        nlohmann::json j = zebra;
+        change(j["components"]);
+        std::ofstream(dir + "/Pets/" + name + ".json") << j.dump();
+    };
+    auto drop = [](const char* type) {
+        return [type](nlohmann::json& list) {
+            for (auto it = list.begin(); it != list.end();)
+                it = (*it)["type"] == type ? list.erase(it) : it + 1;
+        };
+    };
+    write("Intact", [](nlohmann::json&) {});
+    write("NoBody", drop("Rigidbody"));
+    write("NoCollider", drop("BoxCollider"));
+    write("TriggerOnly", [](nlohmann::json& list) {
+        for (auto& c : list)
+            if (c["type"] == "BoxCollider") c["isTrigger"] = true;
+    });
+    const std::string old = engine::AppPaths::AssetsRoot();
+    engine::AppPaths::SetAssetsRoot(dir);
+    engine::Resources::ClearCache();
+    ResetAllSingletonsForTests();
+    {
+        engine::World world;
+        AssetManager* assets = AssetManager::Instance();
+        ASSERT_TRUE(assets);
+        EXPECT_TRUE(assets->GetPet("Intact"));
+        for (const char* name : {"NoBody", "NoCollider", "TriggerOnly"}) {
+            SCOPED_TRACE(name);
+            engine::LogCapture log;
+            EXPECT_FALSE(assets->GetPet(name));
+            EXPECT_TRUE(log.Contains(engine::LogLevel::Error, std::string("'Pets/") + name + "'"));
+        }
+    }
+    engine::AppPaths::SetAssetsRoot(old);
+    engine::Resources::ClearCache();
+    std::filesystem::remove_all(dir);
 }

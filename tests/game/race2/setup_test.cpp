@@ -1,7 +1,10 @@
 // Race set-up on the shipped race unit: the finish line, the bots' places, lanes, skills and
 // skin colours, one pet per runner, the player's looks, the first standing, tutorial and hint.
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <stdlib.h>
 
@@ -47,6 +50,17 @@ protected:
         std::filesystem::copy(LR_SOURCE_ASSETS, dir_, std::filesystem::copy_options::recursive);
         for (const char* pet : pets) std::filesystem::remove(dir_ + "/Pets/" + pet + ".json");
         engine::AppPaths::SetAssetsRoot(dir_);
+        engine::Resources::ClearCache();
+    }
+    /// The content as LosePets leaves it, with the pet's file rewritten without a component type.
+    void StripPet(const std::string& pet, const std::string& type)
+    {
+        const std::string file = dir_ + "/Pets/" + pet + ".json";
+        nlohmann::json j;
+        std::ifstream(file) >> j;
+        auto& list = j["components"];
+        for (auto it = list.begin(); it != list.end();) it = (*it)["type"] == type ? list.erase(it) : it + 1;
+        std::ofstream(file) << j.dump();
         engine::Resources::ClearCache();
     }
     void TearDown() override
@@ -259,5 +273,26 @@ TEST_F(RaceSetUpWithLostPets, BotsWhosePetIsGoneTakeAnotherThatLoadsWhileOneIsLe
         std::set<std::string> pets;
         for (Character* bot : Bots(gp)) pets.insert(bot->gameObject().Name());
         EXPECT_EQ(pets, (std::set<std::string>{"Elephant", "Zebra", "Ox", "Rabbit", "Donkey"}));
+    }
+}
+
+TEST_F(RaceSetUpWithLostPets, APlayersPetWithoutABodyOrAFloorColliderGivesWayToOneThatRuns)
+{
+    for (const char* part : {"Rigidbody", "BoxCollider"}) {
+        SCOPED_TRACE(part);
+        LosePets({});
+        StripPet("Ostrich", part);
+        AssetManager::SetLevelList({WallLevel(3, {Bot("Random", 0)})});
+        engine::LogCapture log;
+        Gameplay& gp = SetUpRace(4);
+        Character* player = gp.Player();
+        ASSERT_TRUE(player);
+        EXPECT_NE(player->gameObject().Name(), "Ostrich");
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "the player's runner 'Ostrich' has no Rigidbody"));
+        gp.Play();
+        Step(120);
+        EXPECT_GT(X(*player), 20) << "it runs";
+        EXPECT_GT(player->transform().Position().y, 0) << "on the track";
+        TearDown();
     }
 }
