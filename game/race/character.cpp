@@ -388,5 +388,6 @@ void Character::DrawJumpLine()
 void Character::DrawJumpLine(float a)
 {
     jumpTime = GetJumpTime(a, GameConst::StartVelocity);
+    if (const engine::LineRenderer* line = lineRenderer.Get(); line && !line->gameObject().ActiveSelf()) ShowLine(true);
     DrawJumpLine();
 }

@@ -100,8 +100,11 @@ public:
     float CustomJumpTime(float a, float flightTime) const;
     /// Fills the preview line for the current angle and jumpTime.
     void DrawJumpLine();
-    /// jumpTime at v0 24 for the angle, then the preview.
+    /// jumpTime at v0 24 for the angle, then the preview, shown if it was hidden (the jump
+    /// tutorial aims without a press of the runner's own).
     void DrawJumpLine(float a);
+    /// Shows the preview line's object, emptied and drawing, or hides it.
+    void ShowLine(bool show);
 
     // Properties.
     float Speed() const { return speed; }
@@ -179,7 +182,6 @@ private:
     void SetVelocity(const engine::Vector3& v);
     void SetTrigger(std::string_view name);
     void SetAnimSpeed(float s);
-    void ShowLine(bool show);
     void RecordFailure(int obstacleIndex);
 
     engine::TweenHandle jumpTween, rotateTween, getUpTween, idleTween, speedDownTween;

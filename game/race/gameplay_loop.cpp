@@ -108,6 +108,7 @@ void Gameplay::JumpTutorialFrame(bool& frameDone)
         if (engine::SceneObject* g = releaseGuide.Get()) g->SetActive(false);
         for (const engine::Ref<Character>& ref : characters)
             if (Character* c = ref.Get()) c->UnFreeze();
+        pl->ShowLine(false);
         pl->BotJump(kTutorialAngle);
     } else {
         if (engine::SceneObject* g = holdGuide.Get()) g->SetActive(true);

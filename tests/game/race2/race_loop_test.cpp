@@ -2,6 +2,7 @@
 // standings and their text, the finish (only the player's runner, with the standing published
 // in the frame before), parking far runners, and the jump tutorial.
 #include "engine/input/screen.h"
+#include "engine/render/line_renderer.h"
 #include "engine/ui/rect_layout.h"
 #include "engine/ui/text.h"
 #include "game/race/obstacle.h"
@@ -229,4 +230,22 @@ TEST_F(JumpTutorial, AnEarlyReleaseKeepsTheAngleAndTheNextHoldGoesOnFromIt)
     EXPECT_EQ(player->GetState(), Character::State::Jumping);
     Step(30);
     for (std::size_t i = 0; i < xs.size(); ++i) EXPECT_GT(Xs()[i], xs[i] + 1) << "runner " << i << " runs again";
+}
+
+TEST_F(JumpTutorial, TheHeldAimShowsThePreviewLineUntilTheLeap)
+{
+    engine::LineRenderer* line = player->lineRenderer.Get();
+    ASSERT_TRUE(line);
+    EXPECT_FALSE(line->gameObject().ActiveInHierarchy()) << "no line before the hold";
+    Input().Press(at);
+    Step(12);
+    EXPECT_TRUE(line->gameObject().ActiveInHierarchy());
+    EXPECT_GE(line->PositionCount(), 8) << "the line of the angle reached";
+    const float apex40 = line->GetPosition(line->PositionCount() / 2).y;
+    Step(12);
+    EXPECT_GT(line->GetPosition(line->PositionCount() / 2).y, apex40 + 1) << "it follows the rising angle";
+    Input().Release();
+    Step();
+    EXPECT_FALSE(Gameplay::JumpTutorial());
+    EXPECT_FALSE(line->gameObject().ActiveInHierarchy()) << "hidden at the leap";
 }
