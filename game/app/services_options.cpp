@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "engine/assets/prefab.h"
 #include "engine/assets/resources.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -23,6 +24,18 @@ void AddServiceOptions(CLI::App& app, CliContext&)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 }
 
+namespace
+{
+/// True when some node of the unit carries the GameManager that starts everything.
+bool HoldsGameManager(const engine::Prefab& unit)
+{
+    for (const engine::Prefab::Node& node : unit.Nodes())
+        for (const auto& slot : node.components)
+            if (dynamic_cast<const GameManager*>(slot.proto.get())) return true;
+    return false;
+}
+} // namespace
+
 void AddServicesStartup(engine::World& world)
 {
     // Backends of an earlier run in this process (tests, tools) follow that run's data folder.
@@ -30,12 +43,18 @@ void AddServicesStartup(engine::World& world)
     PrepareWorld(world); // also when called without the game's other start-up hooks (tests, tools)
     // The start-up content (GameManager, the scene manager with its shields and splash)
     // arrives on the first frame and stays for the whole run.
-    if (engine::Resources::LoadScene("GameManager")) {
+    const engine::Prefab* unit = engine::Resources::LoadScene("GameManager");
+    if (unit && HoldsGameManager(*unit)) {
         world.LoadUnitAsync("GameManager");
         return;
     }
-    engine::Log::Error("start-up content scenes/GameManager.json is missing or unusable; starting the services "
-                       "without the screens' shields and splash");
+    // Without its GameManager the unit would load and start nothing: the game would never begin.
+    if (unit)
+        engine::Log::Error("start-up content scenes/GameManager.json holds no GameManager; starting the services "
+                           "without the screens' shields and splash");
+    else
+        engine::Log::Error("start-up content scenes/GameManager.json is missing or unusable; starting the services "
+                           "without the screens' shields and splash");
     auto& obj = world.CreateObject("GameManager");
     obj.AddComponent<GameManager>();
     world.DontDestroyOnLoad(obj);
