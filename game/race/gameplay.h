@@ -90,6 +90,8 @@ public:
     void Freeze();
     void HighJump();
     void Boulder();
+    /// Hides the level-2 hint that asks for a box: the player took one, or the race is over.
+    void HideBoxHint();
     /// Shows exactly the message of this power-up and plays "PowerAnimation".
     void PowerUpsMessage(PowerUpsType powerUps);
 

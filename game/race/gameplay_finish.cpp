@@ -23,7 +23,16 @@ int CurrentLevel()
 }
 } // namespace
 
-void Gameplay::Finish() { engine::StartRoutine(*this, IEFinish()); }
+void Gameplay::Finish()
+{
+    HideBoxHint();
+    engine::StartRoutine(*this, IEFinish());
+}
+
+void Gameplay::HideBoxHint()
+{
+    if (engine::SceneObject* hint = collectBoxText.Get()) hint->SetActive(false);
+}
 
 engine::Routine Gameplay::IEFinish()
 {

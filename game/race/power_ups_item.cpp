@@ -18,6 +18,7 @@ void PowerUpsItem::OnTriggerEnter(engine::Collider& other)
     gameObject().SetActive(false);
     Gameplay* gp = Gameplay::Instance();
     if (!gp) return;
+    gp->HideBoxHint();
     switch (power) {
     case Gameplay::PowerUpsType::NitroBoost: gp->NitroBoost(); break;
     case Gameplay::PowerUpsType::Freeze: gp->Freeze(); break;

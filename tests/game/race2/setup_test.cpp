@@ -296,3 +296,32 @@ TEST_F(RaceSetUpWithLostPets, APlayersPetWithoutABodyOrAFloorColliderGivesWayToO
         TearDown();
     }
 }
+
+TEST_F(RaceSetUp, TheBoxHintGoesOnceTheBoxIsTakenAndIsGoneAtTheFinish)
+{
+    // The shipped level 2, raced by the autopilot: its box rides the second obstacle.
+    AssetManager::ForgetLevelList();
+    HeadlessRaceOptions o;
+    o.level = 2;
+    o.skill = 1;
+    HeadlessRace& r = NewRace(o);
+    ASSERT_TRUE(r.SetUp());
+    Gameplay* gp = Gameplay::Instance();
+    ASSERT_TRUE(gp && gp->collectBoxText.Get());
+    engine::SceneObject& hint = *gp->collectBoxText;
+    EXPECT_TRUE(hint.ActiveSelf());
+    int frames = 0;
+    while (gp->PowerUps() == Gameplay::PowerUpsType::None && !gp->IsWon() && frames++ < 60 * 60) {
+        r.Step();
+        if (gp->PowerUps() == Gameplay::PowerUpsType::None) {
+            ASSERT_TRUE(hint.ActiveSelf()) << "frame " << frames;
+        }
+    }
+    ASSERT_EQ(gp->PowerUps(), Gameplay::PowerUpsType::NitroBoost) << "the player took the box";
+    EXPECT_FALSE(hint.ActiveSelf());
+
+    // Not taken: the finish clears it.
+    hint.SetActive(true);
+    gp->Finish();
+    EXPECT_FALSE(hint.ActiveSelf());
+}
