@@ -1,6 +1,5 @@
 #include "game/race/obstacle.h"
 
-#include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/rigidbody.h"
@@ -93,11 +92,7 @@ void Obstacle::PutPowerUps()
     if (PowerUpsItem* box = powerUps.Get()) {
         box->gameObject().SetActive(true);
         box->RandomType();
-        return;
     }
-    engine::Log::Warningf("[Obstacle] '{}' (obstacle {} of the level) has no power-up box; the level's box there is "
-                          "left out",
-                          gameObject().Name(), index_);
 }
 
 void Obstacle::HideAfter(float seconds)

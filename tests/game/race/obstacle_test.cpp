@@ -3,7 +3,6 @@
 #include <cmath>
 #include <filesystem>
 
-#include "engine/core/log.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
@@ -513,16 +512,6 @@ TEST_F(ObstacleFixture, ABoxIsHiddenUntilPutAndOnlyThePlayerTakesIt)
     ASSERT_TRUE(rw.StepUntil([&] { return !box.gameObject().ActiveSelf(); }, 200));
     EXPECT_EQ(rw.gp->PowerUps(), Gameplay::PowerUpsType::HighJump);
     (void)player;
-}
-
-TEST_F(ObstacleFixture, ABoxAskedOfAnObstacleWithoutOneIsReportedWithItsName)
-{
-    auto& root = rw.w.CreateObject("BoxlessWall");
-    auto& wall = root.AddComponent<WallObstacle>();
-    wall.Init(3);
-    engine::LogCapture log;
-    wall.PutPowerUps();
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "'BoxlessWall' (obstacle 3 of the level) has no power-up box"));
 }
 
 TEST_F(ObstacleFixture, BoxesDrawNitroOrHighJumpAndAlwaysNitroAtLevelTwo)
