@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/assets/prefab.h"
 #include "engine/assets/resources.h"
 #include "game/content/asset_manager.h"
 #include "game/race/game_const.h"
@@ -30,6 +31,22 @@ bool ObstacleModel(const std::string& name)
     if (name.empty() || !engine::Resources::Exists(path)) return false;
     const engine::Prefab* prefab = engine::Resources::LoadPrefab(path);
     return prefab && PrefabRootComponent<Obstacle>(*prefab);
+}
+
+/// The obstacle model's root names a power-up box of its own (a box put on one without is never seen).
+bool CarriesBox(const std::string& name)
+{
+    const engine::Prefab* prefab = engine::Resources::LoadPrefab("Obstacles/" + name);
+    if (!prefab || prefab->Roots().empty()) return false;
+    const engine::Prefab::Node& root = prefab->Nodes()[static_cast<std::size_t>(prefab->Roots().front())];
+    for (const auto& slot : root.components) {
+        const auto* obstacle = dynamic_cast<const Obstacle*>(slot.proto.get());
+        if (!obstacle) continue;
+        for (const engine::Prefab::RefSlot& ref : slot.refs)
+            if (ref.field == &obstacle->powerUps && ref.node >= 0) return true;
+        return false;
+    }
+    return false;
 }
 } // namespace
 
@@ -80,9 +97,14 @@ std::vector<LevelProblem> LevelCheck::Check(const LevelList& list)
 
         for (std::size_t k = 0; k < l.powerList.size(); ++k) {
             const int at = l.powerList[k];
-            if (at < 0 || at >= static_cast<int>(l.obstacleList.size()))
+            if (at < 0 || at >= static_cast<int>(l.obstacleList.size())) {
                 add("power-up box " + std::to_string(k) + " is on obstacle " + std::to_string(at) + ", outside the " +
                     std::to_string(l.obstacleList.size()) + " obstacles");
+            } else if (const std::string& on = l.obstacleList[static_cast<std::size_t>(at)];
+                       ObstacleModel(on) && !CarriesBox(on)) {
+                add("power-up box " + std::to_string(k) + " is on obstacle " + std::to_string(at) + " '" + on +
+                    "', whose model has no box: it never shows");
+            }
         }
 
         for (std::size_t k = 0; k < l.botList.size(); ++k) {

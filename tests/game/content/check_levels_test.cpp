@@ -52,12 +52,14 @@ TEST(CheckLevels, EverySeededFaultIsReportedWithItsLevel)
              "level 7: power-up box 0 is on obstacle 2, outside the 2 obstacles",
              "level 7: power-up box 1 is on obstacle -1",
              "level 8: /levelList/7/botlist: unknown member",
+             "level 9: power-up box 1 is on obstacle 1 'Spinner', whose model has no box",
          })
         EXPECT_TRUE(Reports(out, line)) << line << "\n" << out;
     EXPECT_FALSE(Reports(out, "level 1:")) << out;
     // The misspelt bot list leaves level 8 with a new record's four bots, whose rider "BadBoy" names no model.
     EXPECT_TRUE(Reports(out, "level 8: bot 4: rider 'BadBoy' names no rider model")) << out;
-    EXPECT_TRUE(Reports(out, "14 problems in 8 levels")) << out;
+    EXPECT_FALSE(Reports(out, "level 9: power-up box 0")) << out;
+    EXPECT_TRUE(Reports(out, "15 problems in 9 levels")) << out;
 }
 
 TEST(CheckLevels, AFileThatCannotBeReadIsAFailure)
