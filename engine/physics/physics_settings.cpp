@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -100,12 +101,16 @@ PhysicsSettings PhysicsSettings::Parse(std::string_view text, const std::string&
         }
     }
     if (auto it = doc.find("gravity"); it != doc.end()) {
+        // Beyond a few hundred units/s² every body leaves the world in a step or two.
+        constexpr double kMostGravity = 1000;
         bool ok = it->is_array() && it->size() == 3;
-        for (std::size_t i = 0; ok && i < 3; ++i) ok = (*it)[i].is_number();
+        for (std::size_t i = 0; ok && i < 3; ++i)
+            ok = (*it)[i].is_number() && std::abs((*it)[i].get<double>()) <= kMostGravity;
         if (ok)
             s.gravity = Vector3((*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>());
         else
-            Log::Errorf("{}: /gravity: expected [x, y, z]; keeping (0, -9.81, 0)", source);
+            Log::Errorf("{}: /gravity: expected [x, y, z] of at most {} each; keeping (0, -9.81, 0)", source,
+                        kMostGravity);
     }
     if (auto it = doc.find("sleepAfter"); it != doc.end()) {
         if (it->is_number() && it->get<float>() > 0.f)

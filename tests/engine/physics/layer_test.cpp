@@ -134,3 +134,15 @@ TEST(PhysicsSettings, GravityComesFromTheFile)
     physics.ApplySettings(PhysicsSettings::Parse(R"({"gravity": [0, -20, 0]})", "g.json"));
     EXPECT_EQ(physics.Gravity(), Vector3(0, -20, 0));
 }
+
+TEST(PhysicsSettings, GravityBeyondAnyGameIsRefused)
+{
+    for (const char* g : {"[0, -1e30, 0]", "[0, -2147483647, 0]", "[1001, 0, 0]", "[0, 0, -1e39]"}) {
+        SCOPED_TRACE(g);
+        LogCapture cap;
+        const PhysicsSettings s = PhysicsSettings::Parse(std::string(R"({"gravity": )") + g + "}", "g.json");
+        EXPECT_EQ(s.gravity, Vector3(0, -9.81f, 0));
+        EXPECT_TRUE(cap.Contains(LogLevel::Error, "g.json: /gravity"));
+    }
+    EXPECT_EQ(PhysicsSettings::Parse(R"({"gravity": [0, -1000, 0]})", "g.json").gravity, Vector3(0, -1000, 0));
+}
