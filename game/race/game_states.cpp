@@ -6,6 +6,7 @@
 #include <string>
 #include <typeinfo>
 
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "game/data/preference.h"
 #include "game/data/profile.h"
@@ -58,6 +59,16 @@ void InitState::Enter()
     // Memory of the last race went with its scene: nothing is collected here.
 }
 
+void InitState::Execute()
+{
+    const SceneManager* sm = SceneManager::Instance();
+    if (!sm || !sm->CouldNotLoad(SceneID::Home)) return;
+    Gameplay* gp = Gameplay::Instance();
+    if (!gp) return;
+    engine::Log::Errorf("[GameState] there is no home screen to start the race from; it starts by itself");
+    gp->Play();
+}
+
 void PlayState::Enter()
 {
     Analytics::LogEvent(LevelEvent(ProfileLevel(), "start"));
@@ -76,6 +87,8 @@ void PlayState::Exit()
 
 void WinState::Enter()
 {
+    enteredAt_ = engine::Time::RealtimeSinceStartup();
+    movedOn_ = false;
     Gameplay* gp = Gameplay::Instance();
     Profile* profile = Profile::Instance();
     const int level = profile ? profile->Level() : 0;
@@ -113,4 +126,15 @@ void WinState::Enter()
     }
     if (const Preference* pref = Preference::Instance(); pref && pref->VibrationOn())
         if (Ravo::Utils* utils = Ravo::Utils::Instance()) utils->VibrateHeavy();
+}
+
+void WinState::Execute()
+{
+    constexpr double kFinishSequence = 3; // seconds: the celebration, the podium and the camera swing
+    SceneManager* sm = SceneManager::Instance();
+    if (movedOn_ || !sm || !sm->CouldNotLoad(SceneID::Result)) return;
+    if (engine::Time::RealtimeSinceStartup() - enteredAt_ < kFinishSequence) return;
+    movedOn_ = true;
+    engine::Log::Errorf("[GameState] there is no result screen to go on from; the next race follows");
+    sm->ReloadScene(SceneID::Gameplay);
 }

@@ -18,7 +18,8 @@ class InitState : public GameState
 {
 public:
     void Enter() override;
-    void Execute() override {}
+    /// Without a home screen to tap (its file could not be loaded), the race starts by itself.
+    void Execute() override;
     void Exit() override {}
 };
 
@@ -36,6 +37,13 @@ class WinState : public GameState
 {
 public:
     void Enter() override;
+    /// Without a result screen to go on from (its file could not be loaded), the next race
+    /// follows once the finish sequence has played.
+    void Execute() override;
+
+private:
+    double enteredAt_ = 0;
+    bool movedOn_ = false;
 };
 
 class GameStateManager

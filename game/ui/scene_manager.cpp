@@ -39,7 +39,10 @@ void SceneManager::PreloadScene(SceneID sceneId)
     actions.push_back(std::make_unique<SceneAction>(ActionType::PreloadScene, sceneId));
 }
 
-void SceneManager::CloseScene() { actions.push_back(std::make_unique<SceneAction>(ActionType::CloseScene, SceneID::END)); }
+void SceneManager::CloseScene()
+{
+    actions.push_back(std::make_unique<SceneAction>(ActionType::CloseScene, SceneID::END));
+}
 
 void SceneManager::CloseScene(SceneID sceneId)
 {
@@ -179,6 +182,8 @@ void SceneManager::Update()
     if (action && waitingForLoad_ && engine::Time::RealtimeSinceStartup() - actionStartedAt_ > loadTimeout) {
         engine::Log::Errorf("[SceneManager] the screen of action {} did not arrive within {} s; dropping the action",
                             static_cast<int>(action->type), loadTimeout);
+        if (const auto* sa = dynamic_cast<const SceneAction*>(action.get()))
+            unloadable_.insert(static_cast<int>(sa->sceneId));
         waitingForLoad_ = false;
         action.reset();
     }
@@ -215,9 +220,7 @@ void SceneManager::Dequeue()
     actionStartedAt_ = engine::Time::RealtimeSinceStartup();
     switch (action->type) {
     case ActionType::OpenScene:
-    case ActionType::PreloadScene:
-        LoadScene(static_cast<SceneAction&>(*action).sceneId);
-        break;
+    case ActionType::PreloadScene: LoadScene(static_cast<SceneAction&>(*action).sceneId); break;
     case ActionType::CloseScene: {
         const SceneID id = static_cast<SceneAction&>(*action).sceneId;
         if (id == SceneID::END) {
@@ -227,7 +230,10 @@ void SceneManager::Dequeue()
             }
             Ref<Scene> top = visibleScenes.back();
             visibleScenes.pop_back();
-            if (top) top->AnimateOut(); else EndAction();
+            if (top)
+                top->AnimateOut();
+            else
+                EndAction();
             break;
         }
         auto* sc = dynamic_cast<Scene*>(GetLoadedScene(id));
@@ -301,7 +307,10 @@ void SceneManager::Dequeue()
         Ref<Popup> top = visiblePopups.back();
         visiblePopups.pop_back();
         const bool last = visiblePopups.empty();
-        if (top) top->AnimateOut(); else EndAction();
+        if (top)
+            top->AnimateOut();
+        else
+            EndAction();
         if (last)
             if (auto* shield = popupShield.Get()) shield->Hide();
         break;
@@ -315,6 +324,11 @@ void SceneManager::LoadScene(SceneID sceneId)
     auto it = scenes.find(name);
     if (it == scenes.end() || !it->second) {
         if (it != scenes.end()) scenes.erase(it);
+        if (CouldNotLoad(sceneId)) { // its file failed once already: no second wait for it
+            engine::Log::Warningf("[SceneManager] '{}' could not be loaded before; skipping it", name);
+            EndAction();
+            return;
+        }
         waitingForLoad_ = true;
         world().LoadUnitAsync(name, UnitOptions(sceneId));
         return;
@@ -384,7 +398,8 @@ void SceneManager::OnSceneLoaded(SceneBase& scene)
         scene.transform().SetAsLastSibling();
         scene.setId(id);
         if (auto* sc = dynamic_cast<Scene*>(&scene)) {
-            const auto at = std::clamp<std::size_t>(static_cast<std::size_t>(std::max(ra.index, 0)), 0, visibleScenes.size());
+            const auto at =
+                std::clamp<std::size_t>(static_cast<std::size_t>(std::max(ra.index, 0)), 0, visibleScenes.size());
             visibleScenes.insert(visibleScenes.begin() + static_cast<std::ptrdiff_t>(at), Ref<Scene>(sc));
         }
         std::any data = ra.data;
@@ -403,15 +418,11 @@ void SceneManager::OnSceneLoaded(SceneBase& scene)
         scene.AnimateIn();
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
-void SceneManager::OnSceneAnimatedIn(SceneBase&)
-{
-    EndAction();
-}
+void SceneManager::OnSceneAnimatedIn(SceneBase&) { EndAction(); }
 
 void SceneManager::OnSceneAnimatedOut(SceneBase& scene)
 {
@@ -446,8 +457,7 @@ void SceneManager::OnSceneAnimatedOut(SceneBase& scene)
         EndAction();
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "game/ui/scene_base.h"
@@ -47,8 +48,7 @@ public:
     {
         SceneOpenAction(SceneID id, SceneOpenType ot, std::any d)
             : SceneAction(ActionType::OpenScene, id), openType(ot), data(std::move(d))
-        {
-        }
+        {}
         SceneOpenType openType;
         std::any data;
     };
@@ -101,6 +101,9 @@ public:
 
     /// A load that has not arrived after this many seconds of real time is dropped.
     float loadTimeout = 10.f;
+    /// The screen's load was dropped because it never arrived (its file is missing or damaged);
+    /// the game's flow goes on without it.
+    bool CouldNotLoad(SceneID sceneId) const { return unloadable_.contains(static_cast<int>(sceneId)); }
 
     static inline bool Initialized = false;
 
@@ -135,5 +138,6 @@ private:
     int listenerId_ = 0;
     double actionStartedAt_ = 0;
     bool waitingForLoad_ = false;
+    std::unordered_set<int> unloadable_; ///< scene ids whose load was dropped
 };
 } // namespace Ravo

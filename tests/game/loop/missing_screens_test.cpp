@@ -1,0 +1,80 @@
+// The game goes on when a screen's file is gone: without the home screen the race starts by
+// itself, without the result screen the next race follows the podium.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/assets/resources.h"
+#include "engine/core/log.h"
+#include "support/game_run_test.h"
+#include "tests/game/data/data_test_support.h"
+
+namespace
+{
+namespace fs = std::filesystem;
+
+/// The shipped content, copied without one file.
+class ContentWithout
+{
+public:
+    explicit ContentWithout(const std::string& file)
+    {
+        fs::copy(LR_SOURCE_ASSETS, root_.Path() + "/assets", fs::copy_options::recursive);
+        fs::remove(root_.Path() + "/assets/" + file);
+    }
+    std::string Path() const { return root_.Path() + "/assets"; }
+
+private:
+    TempDataDir root_;
+};
+
+class MissingScreens : public GameRunTest
+{
+protected:
+    void TearDown() override
+    {
+        engine::Resources::ClearCache(); // nothing of the damaged copy outlives the case
+        GameRunTest::TearDown();
+    }
+    bool Logged(const std::string& event) const
+    {
+        std::ifstream in(data.File("events.jsonl"));
+        std::stringstream all;
+        all << in.rdbuf();
+        return all.str().find("\"" + event + "\"") != std::string::npos;
+    }
+    TempDataDir data;
+};
+} // namespace
+
+TEST_F(MissingScreens, WithoutTheHomeScreenTheRaceStartsByItself)
+{
+    const ContentWithout content("scenes/Home.json");
+    engine::LogCapture log;
+    EXPECT_EQ(Run({"--headless", "--autoplay", "--races", "1", "--seed", "1", "--assets", content.Path(), "--data-dir",
+                   data.Path()}),
+              0);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "scenes/Home"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "no home screen"));
+    EXPECT_TRUE(Logged("level_1_start"));
+    EXPECT_TRUE(Logged("level_1_finish"));
+}
+
+TEST_F(MissingScreens, WithoutTheResultScreenTheNextRaceFollowsThePodium)
+{
+    const ContentWithout content("scenes/Result.json");
+    engine::LogCapture log;
+    // The run ends at its frame limit: with no result screen the autopilot has nothing to tap
+    // to end on, but the races go on.
+    EXPECT_EQ(Run({"--headless", "--autoplay", "--races", "3", "--frames", "3000", "--seed", "1", "--assets",
+                   content.Path(), "--data-dir", data.Path()}),
+              0);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "scenes/Result"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "no result screen"));
+    EXPECT_TRUE(Logged("level_1_complete"));
+    EXPECT_TRUE(Logged("level_2_start"));
+    EXPECT_TRUE(Logged("level_3_start")) << "the missing screen costs its wait once, not every race";
+}
