@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -34,7 +35,14 @@ void PreferenceStore::Load()
     std::string error;
     auto text = ReadWholeFile(path_, &error);
     if (!text) {
-        if (FileExists(path_)) Log::Warningf("preferences {}: {}; starting with defaults", path_, error);
+        if (!FileExists(path_)) return;
+        // There but unreadable: move it aside, or the next change would write over the player's settings.
+        std::error_code ec;
+        std::filesystem::rename(path_, path_ + ".bad", ec);
+        if (ec)
+            Log::Warningf("preferences {}: {}; starting with defaults", path_, error);
+        else
+            Log::Warningf("preferences {}: {}; starting with defaults, old file moved to {}.bad", path_, error, path_);
         return;
     }
     const nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);

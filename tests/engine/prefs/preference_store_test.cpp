@@ -105,6 +105,19 @@ TEST_F(PrefsTest, DamagedFileGivesDefaultsAndIsKept)
     EXPECT_FALSE(s.HasKey("nested"));
 }
 
+TEST_F(PrefsTest, AFileThatCannotBeReadIsMovedAsideBeforeTheNextChange)
+{
+    // A folder in the file's place cannot be read (as a file without read rights cannot).
+    std::filesystem::create_directory(File());
+    std::ofstream(File() + "/keep") << "the player's";
+    LogCapture log;
+    PreferenceStore s(File());
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "moved to " + File() + ".bad"));
+    s.SetInt("a", 1);
+    EXPECT_EQ(PreferenceStore(File()).GetInt("a"), 1);
+    EXPECT_EQ(Read(File() + ".bad/keep"), "the player's");
+}
+
 TEST_F(PrefsTest, InterruptedWriteLeavesTheOldFile)
 {
     PreferenceStore s(File());
