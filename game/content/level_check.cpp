@@ -1,6 +1,7 @@
 #include "game/content/level_check.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "engine/assets/prefab.h"
@@ -31,6 +32,13 @@ bool ObstacleModel(const std::string& name)
     if (name.empty() || !engine::Resources::Exists(path)) return false;
     const engine::Prefab* prefab = engine::Resources::LoadPrefab(path);
     return prefab && PrefabRootComponent<Obstacle>(*prefab);
+}
+
+std::string FormatShare(float v)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
+    return text;
 }
 
 /// The obstacle model's root names a power-up box of its own (a box put on one without is never seen).
@@ -115,6 +123,9 @@ std::vector<LevelProblem> LevelCheck::Check(const LevelList& list)
                 add(bot + ": rider '" + b.rider + "' names no rider model");
             if (b.iqLevel < 0 || b.iqLevel >= static_cast<int>(GameConst::BotInfoList.size()))
                 add(bot + ": iqLevel " + std::to_string(b.iqLevel) + " is outside 0-4");
+            // A share of the track: 1 starts the bot on the finish line, -1 a whole track behind.
+            if (!(b.position > -1.f && b.position < 1.f))
+                add(bot + ": position " + FormatShare(b.position) + " is outside -1..1 (a share of the track)");
         }
         const std::size_t maxBots = GameConst::petNameList.size() - 1;
         if (l.botList.size() > maxBots)

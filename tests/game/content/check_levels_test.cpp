@@ -53,13 +53,16 @@ TEST(CheckLevels, EverySeededFaultIsReportedWithItsLevel)
              "level 7: power-up box 1 is on obstacle -1",
              "level 8: /levelList/7/botlist: unknown member",
              "level 9: power-up box 1 is on obstacle 1 'Spinner', whose model has no box",
+             "level 10: bot 1: position 1.5 is outside -1..1",
+             "level 10: bot 2: position -1e+30 is outside -1..1",
          })
         EXPECT_TRUE(Reports(out, line)) << line << "\n" << out;
     EXPECT_FALSE(Reports(out, "level 1:")) << out;
     // The misspelt bot list leaves level 8 with a new record's four bots, whose rider "BadBoy" names no model.
     EXPECT_TRUE(Reports(out, "level 8: bot 4: rider 'BadBoy' names no rider model")) << out;
     EXPECT_FALSE(Reports(out, "level 9: power-up box 0")) << out;
-    EXPECT_TRUE(Reports(out, "15 problems in 9 levels")) << out;
+    EXPECT_FALSE(Reports(out, "level 10: bot 3")) << out;
+    EXPECT_TRUE(Reports(out, "17 problems in 10 levels")) << out;
 }
 
 TEST(CheckLevels, AFileThatCannotBeReadIsAFailure)
