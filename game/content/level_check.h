@@ -1,7 +1,8 @@
 #pragma once
 // Checks a level file against the content: themes, obstacle, pet and rider names that name
-// no model, skill levels outside the bot skill table, empty obstacle lists, power-up boxes on
-// obstacles the level does not have or whose model has no box, more bots than pets. Needs a world (models are looked
+// no model, skill levels outside the bot skill table, bot start positions off the track, empty
+// obstacle lists, power-up boxes on obstacles the level does not have or whose model has no box,
+// more bots than pets. Needs a world (models are looked
 // up through the asset catalogue) and the component types registered.
 #include <string>
 #include <string_view>
