@@ -180,10 +180,11 @@ void SceneManager::Update()
         }
     }
     if (action && waitingForLoad_ && engine::Time::RealtimeSinceStartup() - actionStartedAt_ > loadTimeout) {
-        engine::Log::Errorf("[SceneManager] the screen of action {} did not arrive within {} s; dropping the action",
-                            static_cast<int>(action->type), loadTimeout);
-        if (const auto* sa = dynamic_cast<const SceneAction*>(action.get()))
-            unloadable_.insert(static_cast<int>(sa->sceneId));
+        const auto* sa = dynamic_cast<const SceneAction*>(action.get());
+        engine::Log::Errorf(
+            "[SceneManager] the screen '{}' of action {} did not arrive within {} s; dropping the action",
+            sa ? SceneNames::GetSceneName(sa->sceneId) : std::string("?"), static_cast<int>(action->type), loadTimeout);
+        if (sa) unloadable_.insert(static_cast<int>(sa->sceneId));
         waitingForLoad_ = false;
         action.reset();
     }
