@@ -80,8 +80,12 @@ void AutoplayKeeper::Update()
                            gp->PlayerPosition(), profile ? profile->Level() : 0);
     }
     if (finished_ >= races && ResultShown()) {
-        // The save is written on the profile's next frame; write it now, the run ends here.
-        if (Profile* profile = Profile::Instance(); profile && profile->IsModified()) profile->SaveLocal();
+        // The save is written on the profile's next frame; write it now, the run ends here. A run
+        // whose progress could not be kept has not done what it was asked.
+        if (Profile* profile = Profile::Instance(); profile && !profile->SaveLocal()) {
+            engine::Log::Errorf("autoplay: the save could not be written; the run fails");
+            g_failed = true;
+        }
         done_ = true;
         world().RequestQuit();
         return;

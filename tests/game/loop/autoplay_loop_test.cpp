@@ -5,9 +5,11 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <fstream>
 #include <sstream>
 
 #include "engine/core/content_unit.h"
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "game/app/autoplay_run.h"
@@ -257,4 +259,14 @@ TEST_F(AutoplayLoop, SkillSetsHowWellTheAutopilotAims)
 
     EXPECT_NE(Run({"--headless", "--autoplay", "--skill", "1.5", "--data-dir", dir.Path()}), 0);
     EXPECT_NE(Run({"--headless", "--autoplay", "--skill", "-0.1", "--data-dir", dir.Path()}), 0);
+}
+
+TEST_F(AutoplayLoop, ARunWhoseSaveCannotBeWrittenFails)
+{
+    // A file where the data folder should be: nothing can be saved in it.
+    const std::string notAFolder = dir.File("plain_file");
+    std::ofstream(notAFolder) << "x";
+    engine::LogCapture log;
+    EXPECT_EQ(Run({"--headless", "--autoplay", "--races", "1", "--seed", "1", "--data-dir", notAFolder}), 1);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "autoplay: the save could not be written"));
 }
