@@ -19,6 +19,7 @@
 #include "game/app/launch_paths.h"
 #include "game/app/leapriders_cli.h"
 #include "game/util/singleton.h"
+#include "support/cli_support.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -29,31 +30,6 @@ struct UpdateCounter : Component
 {
     int* count = nullptr;
     void Update() override { ++*count; }
-};
-
-/// Sets an environment variable for the life of the object, then puts the old value back.
-class EnvOverride
-{
-public:
-    EnvOverride(const char* name, const char* value) : name_(name)
-    {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~EnvOverride()
-    {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
 };
 
 class LeapRidersCli : public ::testing::Test

@@ -7,25 +7,12 @@
 #include <sstream>
 
 #include "engine/core/app_paths.h"
-#include "game/app/leapriders_cli.h"
 #include "game/content/level_check.h"
+#include "support/cli_support.h"
 
 namespace
 {
-/// Runs the binary's command line in-process, with stdout captured.
-int RunCli(std::vector<std::string> args, std::string& out)
-{
-    args.insert(args.begin(), "leapriders");
-    args.insert(args.begin() + 1, {"--assets", LR_SOURCE_ASSETS});
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    std::ostringstream captured;
-    std::streambuf* old = std::cout.rdbuf(captured.rdbuf());
-    const int rc = RunLeapRiders(static_cast<int>(argv.size()), argv.data());
-    std::cout.rdbuf(old);
-    out = captured.str();
-    return rc;
-}
+int RunCli(std::vector<std::string> args, std::string& out) { return RunCliCapturing(std::move(args), out); }
 
 bool Reports(const std::string& out, const std::string& line) { return out.find(line) != std::string::npos; }
 } // namespace

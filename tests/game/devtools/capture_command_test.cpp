@@ -13,32 +13,12 @@
 #include "game/app/leapriders_cli.h"
 #include "game/devtools/auto_screenshot.h"
 #include "game/devtools/developer_build.h"
+#include "support/cli_support.h"
 
 namespace fs = std::filesystem;
 
 namespace
 {
-/// Sets an environment variable for the life of the object, then puts the old value back.
-class EnvOverride
-{
-public:
-    EnvOverride(const char* name, const char* value) : name_(name)
-    {
-        if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value, 1);
-    }
-    ~EnvOverride()
-    {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 int RunCli(std::vector<std::string> args)
 {

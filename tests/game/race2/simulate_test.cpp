@@ -6,23 +6,12 @@
 #include <iostream>
 #include <sstream>
 
-#include "game/app/leapriders_cli.h"
 #include "game/app/simulate_command.h"
+#include "support/cli_support.h"
 
 namespace
 {
-int RunCli(std::vector<std::string> args, std::string& out)
-{
-    args.insert(args.begin(), {"leapriders", "--assets", LR_SOURCE_ASSETS});
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    std::ostringstream captured;
-    std::streambuf* old = std::cout.rdbuf(captured.rdbuf());
-    const int rc = RunLeapRiders(static_cast<int>(argv.size()), argv.data());
-    std::cout.rdbuf(old);
-    out = captured.str();
-    return rc;
-}
+int RunCli(std::vector<std::string> args, std::string& out) { return RunCliCapturing(std::move(args), out); }
 
 std::vector<nlohmann::json> Lines(const std::string& out)
 {
