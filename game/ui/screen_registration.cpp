@@ -8,6 +8,7 @@
 #include "game/ui/scene_manager.h"
 #include "game/ui/scene_shield.h"
 #include "game/ui/screens.h"
+#include "game/ui/shop_screen.h"
 
 using namespace Ravo;
 

@@ -180,32 +180,6 @@ void UIGameplay::Replay()
     }
 }
 
-// ---- shop ------------------------------------------------------------------------
-
-void UIShop::Awake()
-{
-    OnClick(backButton, [this] { Back(); });
-}
-
-void UIShop::AnimateIn()
-{
-    if (auto* sm = Scenes()) sm->HideLoading();
-    ReportIn();
-}
-
-void UIShop::Back()
-{
-    SceneManager* sm = Scenes();
-    if (!sm) return;
-    // The race scene's start hides the cover again and opens the home screen.
-    sm->ShowLoading(false, 1.f, [] {
-        if (auto* s = SceneManager::Instance()) {
-            s->OpenScene(SceneID::Gameplay, {}, SceneOpenType::Additive);
-            s->CloseScene(SceneID::Shop);
-        }
-    });
-}
-
 // ---- settings -------------------------------------------------------------------
 
 void UISettings::Awake()

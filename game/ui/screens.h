@@ -104,19 +104,6 @@ private:
     engine::TweenHandle closeLater_;
 };
 
-/// The shop: it takes over from the loading cover the home screen raised, and its back
-/// button (or the back key) covers the screen again and brings the race back.
-class UIShop : public Scene
-{
-public:
-    void Awake() override;
-    void AnimateIn() override;
-    void OnBackButtonPressed() override { Back(); }
-    void Back();
-
-    engine::Ref<engine::Button> backButton;
-};
-
 class UIExit : public Popup
 {
 public:

@@ -11,6 +11,7 @@
 #include "game/services/game_manager.h"
 #include "game/ui/popup_animation.h"
 #include "game/ui/scene_shield.h"
+#include "game/ui/shop_screen.h"
 
 using namespace screentest;
 
