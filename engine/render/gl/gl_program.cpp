@@ -87,3 +87,41 @@ GLint GlProgram::Uniform(const char* name) const
     return loc;
 }
 } // namespace engine
+
+namespace engine
+{
+void GlProgram::SetInt(const char* name, int v) const
+{
+    if (const GLint loc = Uniform(name); loc >= 0) glUniform1i(loc, v);
+}
+
+void GlProgram::SetFloat(const char* name, float v) const
+{
+    if (const GLint loc = Uniform(name); loc >= 0) glUniform1f(loc, v);
+}
+
+void GlProgram::SetVec2(const char* name, const Vector2& v) const
+{
+    if (const GLint loc = Uniform(name); loc >= 0) glUniform2f(loc, v.x, v.y);
+}
+
+void GlProgram::SetVec3(const char* name, const Vector3& v) const
+{
+    if (const GLint loc = Uniform(name); loc >= 0) glUniform3f(loc, v.x, v.y, v.z);
+}
+
+void GlProgram::SetVec4(const char* name, const Vector4& v) const
+{
+    if (const GLint loc = Uniform(name); loc >= 0) glUniform4f(loc, v.x, v.y, v.z, v.w);
+}
+
+void GlProgram::SetColor(const char* name, const Color& c) const
+{
+    if (const GLint loc = Uniform(name); loc >= 0) glUniform4f(loc, c.r, c.g, c.b, c.a);
+}
+
+void GlProgram::SetMatrix(const char* name, const Matrix4& m) const
+{
+    if (const GLint loc = Uniform(name); loc >= 0) glUniformMatrix4fv(loc, 1, GL_FALSE, &m[0][0]);
+}
+} // namespace engine

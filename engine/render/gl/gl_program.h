@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/math.h"
 #include "engine/render/gl/gl_api.h"
 
 namespace engine
@@ -25,6 +26,15 @@ public:
     bool Valid() const { return id_ != 0; }
     /// Location of a uniform, -1 when the program has none of that name.
     GLint Uniform(const char* name) const;
+
+    // Set a uniform of the program in use by name (a string literal); no-ops for names it lacks.
+    void SetInt(const char* name, int v) const;
+    void SetFloat(const char* name, float v) const;
+    void SetVec2(const char* name, const Vector2& v) const;
+    void SetVec3(const char* name, const Vector3& v) const;
+    void SetVec4(const char* name, const Vector4& v) const;
+    void SetColor(const char* name, const Color& c) const;
+    void SetMatrix(const char* name, const Matrix4& m) const;
 
 private:
     struct Slot
