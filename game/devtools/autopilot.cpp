@@ -24,20 +24,6 @@ constexpr int64_t kFinger = 0;
 constexpr float kFrame = 1.f / 60.f;
 constexpr float kTutorialAngle = 60; ///< degrees the tutorial waits for
 
-/// A screen of the scene manager that is loaded and shown.
-template <class T>
-T* ShownScreen(SceneManager& sm, SceneID id)
-{
-    auto* s = dynamic_cast<T*>(sm.GetLoadedScene(id));
-    return s && s->gameObject().ActiveInHierarchy() ? s : nullptr;
-}
-
-/// A full-screen ad covers the game: a player waits for it to close before tapping on.
-bool AdOnScreen()
-{
-    const HouseAds* ads = AdsOverlay::Network();
-    return ads && ads->Overlay().has_value();
-}
 } // namespace
 
 Autopilot::Autopilot(Settings settings) : settings_(std::move(settings)), rng_(settings_.seed)
@@ -79,44 +65,16 @@ void Autopilot::Poll(const engine::InputFrame& frame, std::vector<engine::RawInp
         return;
     }
     Gameplay* gp = Gameplay::Instance();
-    SceneManager* sm = SceneManager::Initialized ? SceneManager::Instance() : nullptr;
-    if (gp && gp->IsPlaying()) {
+    if (gp && gp->IsPlaying() && !Covered()) {
         screen_ = 0;
         Race(out);
         return;
     }
-    if (hold_ != Hold::None) { // the race ended under the finger
+    if (hold_ != Hold::None) { // the race ended (or a dialog opened) under the finger
         Up(out);
         return;
     }
-    if (!sm || sm->Busy()) return;
-    if (AdOnScreen()) {
-        screen_ = 0; // the screen below is seen once the ad has gone
-        return;
-    }
-    if (settings_.tapHome && gp && !gp->IsWon()) {
-        if (auto* home = ShownScreen<Ravo::UIHome>(*sm, SceneID::Home); home && home->active) {
-            if (ScreenWaited(home->InstanceId(), frame.time, settings_.screenDelay)) {
-                Down(out, PlayPoint(), Hold::Tap);
-                ++taps_;
-                screen_ = 0;
-            }
-            return;
-        }
-    }
-    if (settings_.tapResult) {
-        if (auto* result = ShownScreen<Ravo::UIResult>(*sm, SceneID::Result)) {
-            const engine::Button* next = result->nextButton.Get();
-            const engine::RectLayout* r = next ? next->gameObject().GetComponent<engine::RectLayout>() : nullptr;
-            if (r && ScreenWaited(result->InstanceId(), frame.time, settings_.resultDelay)) {
-                const engine::Rect rect = r->ScreenRect();
-                Down(out, {rect.x + rect.width / 2, rect.y + rect.height / 2}, Hold::Tap);
-                ++taps_;
-                screen_ = 0;
-            }
-            return;
-        }
-    }
+    Screens(frame, out);
 }
 
 void Autopilot::Race(std::vector<engine::RawInputEvent>& out)

@@ -3,8 +3,10 @@
 // It taps the home screen to start, aims at each obstacle ahead of the player's runner
 // (holding the press until the sweep reaches its chosen angle, so it leaves the ground at the
 // obstacle's take-off point), holds through the jump tutorial, and can tap the result screen's
-// next button. Skill 1 aims at the middle of each obstacle's good range and times the take-off
-// exactly; skill 0 picks any angle and a loose timing; values between blend the two.
+// next button. Off the race it deals with what covers the game as a player does: it taps an
+// advert's X once it shows, and closes a dialog with its X (the rating dialog's "later"). Skill 1 aims at the middle of
+// each obstacle's good range and times the take-off exactly; skill 0 picks any angle and a loose timing; values between
+// blend the two.
 //
 //   auto& pilot = InputSystem::Of(world).AddSource<Autopilot>(Autopilot::Settings{.skill = 0.8f, .seed = 7});
 #include <cstdint>
@@ -26,6 +28,7 @@ public:
         bool tapResult = false;       ///< taps the result screen's next button
         float screenDelay = 0.5f;     ///< seconds the home screen is shown before it is tapped
         float resultDelay = 2.5f;     ///< seconds the result is shown (the podium swing ends) before next
+        float closeDelay = 0.6f;      ///< seconds an advert's X or a dialog is shown before it is tapped
     };
 
     explicit Autopilot(Settings settings);
@@ -48,6 +51,10 @@ private:
     void Down(std::vector<engine::RawInputEvent>& out, engine::Vector2 at, Hold hold);
     void Up(std::vector<engine::RawInputEvent>& out);
     bool ScreenWaited(int64_t screenId, double now, float delay);
+    /// An advert or a dialog is over the game: the race waits until it has gone.
+    static bool Covered();
+    /// Off the race: adverts, dialogs, the home and result screens (autopilot_screens.cpp).
+    void Screens(const engine::InputFrame& frame, std::vector<engine::RawInputEvent>& out);
     void Race(std::vector<engine::RawInputEvent>& out);
     float Uniform(float lo, float hi);
     /// Where taps on the game itself go: low in the middle, away from the HUD.

@@ -270,3 +270,25 @@ TEST_F(AutoplayLoop, ARunWhoseSaveCannotBeWrittenFails)
     EXPECT_EQ(Run({"--headless", "--autoplay", "--races", "1", "--seed", "1", "--data-dir", notAFolder}), 1);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "autoplay: the save could not be written"));
 }
+
+TEST_F(AutoplayLoop, AdvertsAndDialogsThatWaitForThePlayerAreClosedByTheAutopilot)
+{
+    // As in a window: an advert stays until its X is tapped. An interstitial after every race,
+    // and the rating dialog on the home screen of level 100.
+    WriteText(dir.File("remote_config.json"),
+              R"({"games_for_interstitial": 1, "first_interstitial_capping_time": 0, "interstitial_capping_time": 0})");
+    ASSERT_EQ(Run({"profile", "--data-dir", dir.Path(), "--set", "level=99"}), 0);
+    auto windowLike = [](engine::World& w) {
+        ServiceBackends::Options().ads.autoClose = false;
+        for (AutoplayKeeper* keeper : w.FindObjectsOfType<AutoplayKeeper>(true)) keeper->stallSeconds = 120;
+    };
+    EXPECT_EQ(Run({"--headless", "--autoplay", "--races", "3", "--seed", "3", "--data-dir", dir.Path()}, {windowLike}),
+              0);
+
+    const std::vector<std::string> events = Events();
+    // The first race ends inside the rewarded video's capping time; the second one is followed by an ad.
+    EXPECT_GE(std::count(events.begin(), events.end(), "ad_fs_shown"), 1);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "rate_show_dialog"), 1);
+    EXPECT_EQ(IndexOfPrefix(events, "rate_select_"), -1) << "closed without a rating";
+    EXPECT_GE(IndexOfPrefix(events, "level_101_finish_pos_"), 0);
+}
