@@ -112,6 +112,10 @@ public:
     void Play();
     /// One frame of the race: tutorial, track, runners, near obstacles, finish, standings.
     void DoFrame();
+    /// One runner's part of the frame: parked when far ahead of the camera, its own step, the
+    /// hand-off to the obstacle ahead, the finish check and its progress on the bar at slot
+    /// index. DoFrame runs it for every runner; the race tests drive their runners through it.
+    void RunnerFrame(std::size_t index, Character& c);
     void Win();
     /// Reloads the race scene and closes the result and home screens.
     void Replay();

@@ -123,29 +123,29 @@ void Gameplay::DoFrame()
         JumpTutorialFrame(frameDone);
         if (frameDone) return;
     }
-    ::Platform* track = platform.Get();
-    if (track) track->DoFrame();
-    TopBar* bar = topBar.Get();
-    const float cameraX = CameraX();
-    const float finishX = FinishX();
-    for (std::size_t i = 0; i < characters.size(); ++i) {
-        Character* c = characters[i].Get();
-        if (!c) continue;
-        c->SetIsSleep(c->transform().Position().x >= cameraX + kSleepAhead);
-        c->DoFrame();
-        const float x = c->transform().Position().x;
-        Obstacle* ahead = track ? track->GetAheadObstacle(x) : nullptr;
-        aheadObstacle = ahead;
-        if (ahead && !c->CheckNearHit(ahead->InstanceId()) &&
-            ahead->transform().Position().x - x < GameConst::SeeObstacleDistance && !JumpTutorial()) {
-            c->AddNearHit(ahead->InstanceId());
-            ahead->NearHit(*c);
-            c->OnNearObstacle(ahead);
-        }
-        if (!c->Enemy() && x > finishX) Win();
-        if (bar) bar->SetPosition(static_cast<int>(i), finishX != 0 ? x / finishX : 0.f);
-    }
+    if (::Platform* track = platform.Get()) track->DoFrame();
+    for (std::size_t i = 0; i < characters.size(); ++i)
+        if (Character* c = characters[i].Get()) RunnerFrame(i, *c);
     UpdateStandings();
+}
+
+void Gameplay::RunnerFrame(std::size_t index, Character& c)
+{
+    c.SetIsSleep(c.transform().Position().x >= CameraX() + kSleepAhead);
+    c.DoFrame();
+    const float x = c.transform().Position().x;
+    const ::Platform* track = platform.Get();
+    Obstacle* ahead = track ? track->GetAheadObstacle(x) : nullptr;
+    aheadObstacle = ahead;
+    if (ahead && !c.CheckNearHit(ahead->InstanceId()) &&
+        ahead->transform().Position().x - x < GameConst::SeeObstacleDistance && !JumpTutorial()) {
+        c.AddNearHit(ahead->InstanceId());
+        ahead->NearHit(c);
+        c.OnNearObstacle(ahead);
+    }
+    const float finishX = FinishX();
+    if (!c.Enemy() && x > finishX) Win();
+    if (TopBar* bar = topBar.Get()) bar->SetPosition(static_cast<int>(index), finishX != 0 ? x / finishX : 0.f);
 }
 
 void Gameplay::UpdateStandings()

@@ -247,6 +247,17 @@ void Platform::UpdateObstacle()
     allObstacles_.emplace_back(fresh);
 }
 
+void Platform::AddObstacle(Obstacle& o)
+{
+    const float x = o.transform().Position().x;
+    auto at = std::find_if(obstacles.begin(), obstacles.end(), [x](const engine::Ref<Obstacle>& ref) {
+        const Obstacle* other = ref.Get();
+        return other && other->transform().Position().x > x;
+    });
+    obstacles.emplace(at, &o);
+    allObstacles_.emplace_back(&o);
+}
+
 Obstacle* Platform::GetAheadObstacle(float x) const
 {
     for (const engine::Ref<Obstacle>& ref : obstacles)

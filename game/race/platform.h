@@ -32,6 +32,9 @@ public:
     void DoFrame();
     /// The first live obstacle, from the rear, whose x is greater than x; null if none.
     Obstacle* GetAheadObstacle(float x) const;
+    /// Puts an obstacle built elsewhere (a tool's or a test's own) on the track, in x order;
+    /// the race then treats it as one the track laid.
+    void AddObstacle(Obstacle& o);
 
     /// One-shot theme override: index into GameConst::ThemeNameList; negative means none.
     static int CustomThemeId() { return customThemeId_; }

@@ -35,7 +35,7 @@ struct HoleFixture : ::testing::Test
         hole->minAngle = 30;
         hole->maxAngle = 40;
         hole->offset = {-14, 0};
-        rw.loop->obstacles.emplace_back(hole);
+        rw.Lay(*hole);
         player = &rw.Runner(false, 0);
         rw.Step(2);
         player->StartRacing();
@@ -107,8 +107,8 @@ TEST_F(HoleFixture, NitroJumpsHolesByItself)
 TEST_F(HoleFixture, ABotRunningIntoTheHoleCountsNoFailure)
 {
     Character& bot = rw.Runner(true, 60, -6);
-    bot.SetBotInfo(BotInfo(0, 0)); // no random jumps
-    rw.loop->obstacles.clear();    // and nothing schedules one: it runs straight in
+    bot.SetBotInfo(BotInfo(0, 0));      // no random jumps
+    bot.AddNearHit(hole->InstanceId()); // and nothing schedules one: it runs straight in
     rw.Step(1);
     bot.StartRacing();
     ASSERT_TRUE(rw.StepUntil([&] { return bot.GetState() == Character::State::Free; }, 600));

@@ -154,7 +154,7 @@ TEST_F(ObstacleFixture, ABotsGoodJumpLeavesNearStartXWithinTheGoodRange)
     wall.minAngle = 40;
     wall.maxAngle = 50;
     wall.offset = {-14, 0};
-    rw.loop->obstacles.emplace_back(&wall);
+    rw.Lay(wall);
     Character& bot = Racer(true, 40, 6, BotInfo(0, 1));
     Go();
     ASSERT_TRUE(rw.StepUntil([&] { return bot.GetState() == Character::State::Jumping; }, 400));
@@ -205,7 +205,7 @@ TEST_F(ObstacleFixture, TheBoostedPlayerGetsNoJumpFromObstaclesOtherThanHoles)
     obj.transform().SetPosition({150, 0, 0});
     HitVolume(obj, {2, 6, 20});
     auto& wall = obj.AddComponent<WallObstacle>();
-    rw.loop->obstacles.emplace_back(&wall);
+    rw.Lay(wall);
     Character& player = Racer(false, 60, 0);
     Go();
     rw.gp->NitroBoost();

@@ -1,8 +1,8 @@
 #pragma once
-// The smallest race a test needs, built in code: a race controller, a ground, runners with a
-// body, a collider and a preview line, and a per-frame loop that does what the race
-// controller's frame does for each runner (park far runners, the runner's step, the
-// near-obstacle hand-off), with the camera rig following the player. Frames are 1/60 s.
+// The smallest race a test needs, built in code: a race controller, a bare track, a ground,
+// runners with a body, a collider and a preview line, and a per-frame loop that runs the race
+// controller's own per-runner step for each of them, with the camera rig following the player.
+// Frames are 1/60 s.
 #include <functional>
 #include <string>
 #include <vector>
@@ -50,37 +50,24 @@ inline void RegisterRaceContentTypes()
     RegisterRaceComponents(reg);
 }
 
-/// What the race controller does for each runner every frame.
+/// Drives the test's runners through the race controller's own per-runner step, in the order
+/// they were made, after the track's recycling; then the camera rig follows the player.
 class TestRaceLoop : public engine::Component
 {
 public:
     std::vector<engine::Ref<Character>> runners;
-    std::vector<engine::Ref<Obstacle>> obstacles; ///< used when there is no track builder
-    engine::Ref<Platform> platform;
-    engine::Ref<engine::SceneObject> cameraRig;
     bool running = true;
 
     void Update() override
     {
         if (!running) return;
         Gameplay* gp = Gameplay::Instance();
-        if (Platform* p = platform.Get()) p->DoFrame();
-        for (auto& ref : runners) {
-            Character* c = ref.Get();
-            if (!c || !c->gameObject().ActiveInHierarchy()) continue;
-            c->SetIsSleep(c->transform().Position().x >= (gp ? gp->CameraX() : 0.f) + 100);
-            c->DoFrame();
-            const float x = c->transform().Position().x;
-            Obstacle* ahead = Ahead(x);
-            if (ahead && !c->CheckNearHit(ahead->InstanceId()) &&
-                ahead->transform().Position().x - x < GameConst::SeeObstacleDistance && !Gameplay::JumpTutorial()) {
-                c->AddNearHit(ahead->InstanceId());
-                ahead->NearHit(*c);
-                c->OnNearObstacle(ahead);
-            }
-        }
+        if (!gp) return;
+        if (Platform* p = gp->Platform()) p->DoFrame();
+        for (std::size_t i = 0; i < runners.size(); ++i)
+            if (Character* c = runners[i].Get()) gp->RunnerFrame(i, *c);
         // The camera follows the player (or, in a field of bots, the first runner).
-        const Character* followed = gp && gp->Player() ? gp->Player() : nullptr;
+        const Character* followed = gp->Player();
         if (!followed && !runners.empty()) followed = runners.front().Get();
         if (engine::SceneObject* rig = cameraRig.Get(); rig && followed) {
             engine::Vector3 p = rig->transform().Position();
@@ -89,13 +76,7 @@ public:
         }
     }
 
-    Obstacle* Ahead(float x) const
-    {
-        if (Platform* p = platform.Get()) return p->GetAheadObstacle(x);
-        for (auto& ref : obstacles)
-            if (Obstacle* o = ref.Get(); o && o->transform().Position().x > x) return o;
-        return nullptr;
-    }
+    engine::Ref<engine::SceneObject> cameraRig;
 };
 
 class RaceWorld
@@ -104,6 +85,7 @@ public:
     engine::World w;
     Gameplay* gp = nullptr;
     TestRaceLoop* loop = nullptr;
+    Platform* track = nullptr; ///< bare until BuildField lays a level on it
     engine::SceneObject* rig = nullptr;
     engine::Camera* camera = nullptr;
 
@@ -132,8 +114,13 @@ public:
         auto& finish = w.CreateObject("FinishLine");
         finish.transform().SetPosition({1000, 0, 0});
         gp->finishLine = &finish;
+        track = &w.CreateObject("Track").AddComponent<Platform>();
+        gp->platform = track;
         w.System<engine::PhysicsSystem>();
     }
+
+    /// Puts an obstacle built by the test on the track, where the runners' step finds it ahead.
+    void Lay(Obstacle& o) { track->AddObstacle(o); }
 
     engine::ScriptedInput& Input() { return engine::InputSystem::Of(w).Scripted(); }
 
@@ -203,14 +190,11 @@ inline Field BuildField(RaceWorld& rw, const LevelData& level, int bots)
 {
     RegisterRaceContentTypes();
     Field f;
-    auto& track = rw.w.CreateObject("Track");
-    f.platform = &track.AddComponent<Platform>();
+    f.platform = rw.track;
     f.platform->obstaclePool = &rw.w.CreateObject("ObstaclePool");
     f.platform->invisibleFloor = "Environments/InvisibleFloor";
-    rw.gp->platform = f.platform;
     rw.gp->SetLevelData(level);
     f.platform->Init();
-    rw.loop->platform = f.platform;
 
     auto spawn = [&](const std::string& pet, const std::string& rider, engine::Vector3 at, bool enemy) -> Character* {
         const engine::Prefab* p = engine::Resources::LoadPrefab("Pets/" + pet);
