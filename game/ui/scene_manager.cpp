@@ -238,11 +238,11 @@ void SceneManager::Dequeue()
             break;
         }
         auto* sc = dynamic_cast<Scene*>(GetLoadedScene(id));
-        if (!sc) {
+        // A screen that is not shown (pooled, or never opened) has nothing to animate out.
+        if (!sc || std::erase_if(visibleScenes, [&](const Ref<Scene>& r) { return r.Get() == sc; }) == 0) {
             EndAction();
             break;
         }
-        std::erase_if(visibleScenes, [&](const Ref<Scene>& r) { return r.Get() == sc; });
         sc->AnimateOut();
         break;
     }

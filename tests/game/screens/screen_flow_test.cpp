@@ -249,3 +249,15 @@ TEST_F(ScreenFlow, ResultShowsThePlaceReachedAndNextCoversAndReloadsTheRace)
         for (std::size_t b = a + 1; b < badges.size(); ++b)
             EXPECT_GT(MaxChannelDiff(badges[a], badges[b]), 0.1f) << "places #" << a << " and #" << b;
 }
+
+TEST_F(ScreenFlow, ClosingAScreenThatIsNotShownTakesNoTime)
+{
+    Tap(SceneID::Home, "TapToStart");
+    ASSERT_TRUE(RaceStarted());
+    // The finish closes home (already gone) and opens the result: the result comes at once.
+    sm->CloseScene(SceneID::Home);
+    sm->OpenScene(SceneID::Result, true);
+    Frames(3);
+    EXPECT_EQ(VisibleSceneNames(), (std::vector<std::string>{"Gameplay", "Result"}));
+    EXPECT_FALSE(ScreenObject(SceneID::Home).ActiveInHierarchy()) << "home stays in the pool";
+}
