@@ -95,6 +95,8 @@ public:
     const std::vector<engine::Ref<Popup>>& VisiblePopups() const { return visiblePopups; }
     bool Busy() const { return action != nullptr; }
     std::size_t PendingActions() const { return actions.size(); }
+    /// No action runs and none waits: every screen and dialog is where it will stay.
+    bool Idle() const { return !action && actions.empty(); }
     engine::Transform* SceneNode() const { return sceneNode ? &sceneNode->transform() : nullptr; }
     engine::Transform* PopupNode() const { return popupNode ? &popupNode->transform() : nullptr; }
     engine::Transform* PoolNode() const { return poolNode ? &poolNode->transform() : nullptr; }

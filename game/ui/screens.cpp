@@ -69,8 +69,12 @@ void UIHome::OnEnable()
 void UIHome::Update()
 {
     if (!active || !Utils::NonUITapped()) return;
+    SceneManager* sm = Scenes();
+    // While a screen or dialog is on its way (the rating prompt queued on enable, this screen
+    // still fading in) or a dialog is open, a tap does not start the race under it.
+    if (sm && (!sm->Idle() || !sm->VisiblePopups().empty())) return;
     active = false;
-    if (auto* sm = Scenes()) sm->CloseScene(SceneID::Home);
+    if (sm) sm->CloseScene(SceneID::Home);
     if (auto* g = Gameplay::Instance()) g->Play();
 }
 
@@ -146,10 +150,10 @@ void UIResult::OnEnable()
         engine::Color rim, face;
     };
     static const BadgeLook kLooks[] = {
-        {{0.831f, 0.608f, 0.f, 1}, {1.f, 0.788f, 0.157f, 1}},        // gold
-        {{0.565f, 0.643f, 0.682f, 1}, {0.812f, 0.847f, 0.863f, 1}},  // silver
-        {{0.659f, 0.420f, 0.235f, 1}, {0.851f, 0.627f, 0.431f, 1}},  // bronze
-        {{0.565f, 0.643f, 0.682f, 1}, {1.f, 1.f, 1.f, 1}},           // the rest
+        {{0.831f, 0.608f, 0.f, 1}, {1.f, 0.788f, 0.157f, 1}},       // gold
+        {{0.565f, 0.643f, 0.682f, 1}, {0.812f, 0.847f, 0.863f, 1}}, // silver
+        {{0.659f, 0.420f, 0.235f, 1}, {0.851f, 0.627f, 0.431f, 1}}, // bronze
+        {{0.565f, 0.643f, 0.682f, 1}, {1.f, 1.f, 1.f, 1}},          // the rest
     };
     const BadgeLook& look = kLooks[std::min(place, 4) - 1];
     if (auto* i = placeRim.Get()) i->color = look.rim;
@@ -194,7 +198,8 @@ void UISettings::Awake()
 
 void UISettings::OnEnable()
 {
-    if (auto* em = EventManager::Instance()) em->Subscribe(EventType::VipChanged, EventHandler(*this, &UISettings::OnVipChanged));
+    if (auto* em = EventManager::Instance())
+        em->Subscribe(EventType::VipChanged, EventHandler(*this, &UISettings::OnVipChanged));
     Preference* pref = Preference::Instance();
     if (auto* t = sfxToggle.Get()) t->Set(pref ? pref->SfxOn() : true);
     if (auto* t = vibrateToggle.Get()) t->Set(pref ? pref->VibrationOn() : true);
@@ -205,7 +210,8 @@ void UISettings::OnEnable()
 void UISettings::OnDisable()
 {
     if (EventManager::IsShuttingDown()) return;
-    if (auto* em = EventManager::Instance()) em->Unsubscribe(EventType::VipChanged, EventHandler(*this, &UISettings::OnVipChanged));
+    if (auto* em = EventManager::Instance())
+        em->Unsubscribe(EventType::VipChanged, EventHandler(*this, &UISettings::OnVipChanged));
 }
 
 void UISettings::ToggleSfx()
@@ -218,7 +224,9 @@ void UISettings::ToggleSfx()
     if (!sfxCheck) return;
     sfxCheck = false;
     Analytics::LogEvent(std::string("settings_sound_") + (on ? "on" : "off"));
-    Tweens::DelayedCall(2.f, [this] { sfxCheck = true; }, true).SetLink(*this);
+    Tweens::DelayedCall(
+        2.f, [this] { sfxCheck = true; }, true)
+        .SetLink(*this);
 }
 
 void UISettings::ToogleVibration()
@@ -231,13 +239,12 @@ void UISettings::ToogleVibration()
     if (!vibrateCheck) return;
     vibrateCheck = false;
     Analytics::LogEvent(std::string("settings_vibrate_") + (on ? "on" : "off"));
-    Tweens::DelayedCall(2.f, [this] { vibrateCheck = true; }, true).SetLink(*this);
+    Tweens::DelayedCall(
+        2.f, [this] { vibrateCheck = true; }, true)
+        .SetLink(*this);
 }
 
-void UISettings::RemoveAds()
-{
-    Analytics::LogEvent("button_click_no_ads");
-}
+void UISettings::RemoveAds() { Analytics::LogEvent("button_click_no_ads"); }
 
 void UISettings::OnVipChanged(const std::any&)
 {
@@ -292,7 +299,9 @@ void UIRate::Rate(int count)
     for (std::size_t i = 0; i < buttons.size() && i < 3; ++i)
         if (auto* b = buttons[i].Get()) b->SetActive(false);
     closeLater_.Kill(false);
-    closeLater_ = Tweens::DelayedCall(1.f, [this] { Close(); }, false).SetLink(*this);
+    closeLater_ = Tweens::DelayedCall(
+                      1.f, [this] { Close(); }, false)
+                      .SetLink(*this);
 }
 
 void UIRate::Close()
@@ -313,8 +322,5 @@ void UIExit::Back()
     if (auto* sm = Scenes()) sm->ClosePopup();
 }
 
-void UIExit::Exit()
-{
-    engine::Device::Quit();
-}
+void UIExit::Exit() { engine::Device::Quit(); }
 } // namespace Ravo

@@ -8,8 +8,10 @@
 #include "engine/ui/text.h"
 #include "game/data/preference.h"
 #include "game/data/profile.h"
+#include "game/data/statistics.h"
 #include "game/race/gameplay.h"
 #include "game/screens/screen_test_world.h"
+#include "game/services/config.h"
 #include "game/ui/custom_toggle.h"
 #include "game/ui/scene_shield.h"
 
@@ -248,6 +250,31 @@ TEST_F(ScreenFlow, ResultShowsThePlaceReachedAndNextCoversAndReloadsTheRace)
     for (std::size_t a = 0; a < badges.size(); ++a)
         for (std::size_t b = a + 1; b < badges.size(); ++b)
             EXPECT_GT(MaxChannelDiff(badges[a], badges[b]), 0.1f) << "places #" << a << " and #" << b;
+}
+
+TEST_F(ScreenFlow, TheStartTapWaitsForTheRatingPromptQueuedByTheHomeScreen)
+{
+    sm->CloseScene(SceneID::Home);
+    Frames(30);
+    Config::Instance()->SetGamesForRating(Profile::Instance()->Level());
+    Statistics::Instance()->SetRatingRequestShown(false);
+    sm->OpenScene(SceneID::Home);
+    Frames(2);
+    ASSERT_TRUE(ScreenObject(SceneID::Home).ActiveInHierarchy());
+    ASSERT_EQ(TopPopupName(), "none") << "the prompt is only queued: home still fades in";
+
+    // The player taps at once, and again while the prompt pops in: neither starts the race.
+    Tap(SceneID::Home, "TapToStart", 35);
+    Tap(SceneID::Home, "TapToStart", 40);
+    EXPECT_FALSE(RaceStarted());
+    EXPECT_EQ(TopPopupName(), "Rate");
+    EXPECT_TRUE(ScreenObject(SceneID::Home).ActiveInHierarchy());
+
+    // Closed, the prompt leaves the home screen waiting for its tap.
+    Tap(SceneID::Rate, "Panel/Close");
+    ASSERT_EQ(TopPopupName(), "none");
+    Tap(SceneID::Home, "TapToStart");
+    EXPECT_TRUE(RaceStarted());
 }
 
 TEST_F(ScreenFlow, ClosingAScreenThatIsNotShownTakesNoTime)
