@@ -15,7 +15,12 @@ void Analytics::LogEvent(const std::string& name)
 
 void Analytics::LogEvent(const std::string& name, const std::string& paramName, const std::string& paramValue)
 {
-    if (Analytics* a = Instance()) a->Log(name, paramName, paramValue);
+    if (Analytics* a = Instance()) a->Log(name, {{paramName, paramValue}});
+}
+
+void Analytics::LogEvent(const std::string& name, std::vector<AnalyticsParameter> parameters)
+{
+    if (Analytics* a = Instance()) a->Log(name, std::move(parameters));
 }
 
 void Analytics::SendToAnalytics(const std::string& name, const std::vector<AnalyticsParameter>* parameters)
@@ -46,14 +51,13 @@ void Analytics::Log(const std::string& name)
     ServiceBackends::GameAnalytics().NewDesignEvent(name);
 }
 
-void Analytics::Log(const std::string& name, const std::string& paramName, const std::string& paramValue)
+void Analytics::Log(const std::string& name, std::vector<AnalyticsParameter> parameters)
 {
-    std::vector<AnalyticsParameter> parameters{{paramName, paramValue}};
+    std::map<std::string, std::string> map(parameters.begin(), parameters.end());
     if (GameManager::ServicesReady())
         SendToAnalytics(name, &parameters);
     else
         analyticsEvents.push_back({name, std::move(parameters)});
-    std::map<std::string, std::string> map{{paramName, paramValue}};
     SocialService& social = ServiceBackends::Social();
     if (social.IsInitialized())
         social.LogAppEvent(name, 1.f, &map);

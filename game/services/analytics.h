@@ -33,6 +33,9 @@ public:
     static void LogEvent(const std::string& name);
     /// Reports an event with one text parameter.
     static void LogEvent(const std::string& name, const std::string& paramName, const std::string& paramValue);
+    /// Reports an event with several text parameters; each service receives them as it
+    /// receives the single one.
+    static void LogEvent(const std::string& name, std::vector<AnalyticsParameter> parameters);
 
     std::size_t QueuedAnalyticsEvents() const { return analyticsEvents.size(); }
     std::size_t QueuedSocialEvents() const { return socialEvents.size(); }
@@ -47,7 +50,7 @@ protected:
 
 private:
     void Log(const std::string& name);
-    void Log(const std::string& name, const std::string& paramName, const std::string& paramValue);
+    void Log(const std::string& name, std::vector<AnalyticsParameter> parameters);
     static void SendToAnalytics(const std::string& name, const std::vector<AnalyticsParameter>* parameters);
 
     std::deque<AnalyticsEvent> analyticsEvents;
