@@ -18,6 +18,7 @@
 #include "game/race/platform.h"
 #include "game/services/ads.h"
 #include "game/services/analytics.h"
+#include "game/services/race_reward.h"
 #include "game/ui/scene_manager.h"
 #include "game/util/device_utils.h"
 
@@ -120,6 +121,8 @@ void WinState::Enter()
         profile->SetLevel(OneMore(level));
         profile->SetPlayCount(OneMore(profile->PlayCount()));
     }
+    // Coins by place, counted up by the result screen; saved with the level in one write.
+    RaceReward::GrantFinish(gp ? gp->PlayerPosition() : 0);
     if (SceneManager* sm = SceneManager::Instance()) {
         sm->CloseScene(SceneID::Home);
         sm->OpenScene(SceneID::Result, true, SceneOpenType::Additive);
