@@ -16,6 +16,7 @@
 #include "game/presentation/presentation_render_components.h"
 #include "game/race/race_registration.h"
 #include "game/services/service_registration.h"
+#include "game/ui/reward_registration.h"
 #include "game/ui/screen_registration.h"
 #include "game/util/util_components.h"
 
@@ -38,6 +39,7 @@ void RegisterGameComponents()
     RegisterServiceComponents(reg);
     RegisterRaceComponents(reg);
     RegisterScreenComponents(reg);
+    RegisterRewardComponents(reg);
     RegisterDevtoolsComponents(reg);
 }
 

@@ -1,0 +1,93 @@
+// The whole game played by the autopilot, read back from the save and events.jsonl: every
+// finish pays by place into the saved balance, and the home screen shows that balance.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+
+#include "engine/core/world.h"
+#include "engine/ui/text.h"
+#include "game/data/data_test_support.h"
+#include "game/data/profile.h"
+#include "game/race/gameplay.h"
+#include "game/ui/scene_manager.h"
+#include "game/ui/screens.h"
+#include "support/game_run_test.h"
+
+namespace
+{
+class RewardsGame : public GameRunTest
+{
+protected:
+    /// The analytics channel's events of this name, as their parameters.
+    std::vector<std::map<std::string, std::string>> Events(const std::string& name) const
+    {
+        std::istringstream in(ReadText(dir.File("events.jsonl")));
+        std::vector<std::map<std::string, std::string>> out;
+        for (std::string line; std::getline(in, line);) {
+            const auto j = nlohmann::json::parse(line);
+            if (j["channel"] != "analytics" || j["name"] != name) continue;
+            std::map<std::string, std::string> params;
+            if (j.contains("params"))
+                for (auto it = j["params"].begin(); it != j["params"].end(); ++it) params[it.key()] = *it;
+            out.push_back(params);
+        }
+        return out;
+    }
+    nlohmann::json Saved()
+    {
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(Run({"profile", "--data-dir", dir.Path()}), 0);
+        return nlohmann::json::parse(testing::internal::GetCapturedStdout());
+    }
+    TempDataDir dir;
+};
+
+/// The number on the home screen's coin pill each time a race's home screen is up.
+struct HomeCoinsProbe : engine::Component
+{
+    std::vector<std::pair<int, std::string>>* seen = nullptr; ///< balance, text shown
+    int64_t race_ = 0;
+    void Update() override
+    {
+        Gameplay* gp = Gameplay::Instance();
+        auto* sm = Ravo::SceneManager::Initialized ? Ravo::SceneManager::Instance() : nullptr;
+        if (!gp || gp->InstanceId() == race_ || !sm || sm->Busy()) return;
+        auto* home = sm->GetLoadedScene(Ravo::SceneID::Home);
+        if (!home || !home->gameObject().ActiveInHierarchy()) return;
+        race_ = gp->InstanceId();
+        const engine::Transform* t = home->transform().Find("Coins/Amount");
+        const auto* text = t ? t->Object().GetComponent<engine::Text>() : nullptr;
+        seen->push_back({Profile::Instance()->CoinAmount(), text ? text->text : "<none>"});
+    }
+};
+} // namespace
+
+TEST_F(RewardsGame, FiveRacesPayEveryFinishIntoTheSavedBalanceShownAtHome)
+{
+    std::vector<std::pair<int, std::string>> homes;
+    auto probe = [&homes](engine::World& w) {
+        auto& obj = w.CreateObject("coins probe");
+        obj.AddComponent<HomeCoinsProbe>().seen = &homes;
+        w.DontDestroyOnLoad(obj);
+    };
+    ASSERT_EQ(Run({"--headless", "--autoplay", "--races", "5", "--seed", "1", "--data-dir", dir.Path()}, {probe}), 0);
+
+    const auto saved = Saved();
+    const auto earned = Events("coins_earned");
+    ASSERT_EQ(earned.size(), 5u) << "one payment per finish";
+    int sum = 0;
+    for (const auto& e : earned) {
+        EXPECT_EQ(e.at("source"), "race");
+        sum += std::stoi(e.at("amount"));
+        EXPECT_EQ(std::stoi(e.at("balance")), sum);
+    }
+    EXPECT_GT(saved["nCoins"].get<int>(), 0);
+    EXPECT_EQ(saved["nCoins"].get<int>(), sum);
+    EXPECT_EQ(saved.size(), 5u) << "the save keeps its five members";
+
+    ASSERT_EQ(homes.size(), 5u);
+    for (const auto& [balance, shown] : homes) EXPECT_EQ(shown, std::to_string(balance));
+    EXPECT_EQ(homes.front().first, 0);
+    EXPECT_GT(homes.back().first, 0);
+}
