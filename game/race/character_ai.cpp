@@ -1,4 +1,5 @@
 // The bots' own decisions: random jumps while in view, and rubber banding to the player.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/random.h"
@@ -31,6 +32,10 @@ void Character::UpdateAI()
         else if (d > GameConst::NearPlayerDistance)
             baseSpeed = GameConst::FastSpeed;
     } else {
+        // Level with or ahead of the player, the catch-up is over at once: a bot never runs
+        // away from the player on the speed it was given to close a gap.
+        baseSpeed = std::min(baseSpeed, static_cast<float>(GameConst::NormalSpeed));
+        speed = std::min(speed, static_cast<float>(GameConst::NormalSpeed));
         const float ahead = std::fabs(d);
         if (ahead > GameConst::FarPlayerDistance)
             baseSpeed = GameConst::VerySlowSpeed;

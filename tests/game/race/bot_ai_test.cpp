@@ -45,24 +45,42 @@ TEST_F(BotFixture, RubberBandingByDistanceToThePlayer)
 
 TEST_F(BotFixture, ALoweredTargetWaitsForTheNextGetUp)
 {
-    Character& bot = rw.Runner(true, -60, 6);
+    Character& bot = rw.Runner(true, 40, 6);
     bot.SetBotInfo(BotInfo(0, 0));
     rw.Step(2);
     player->StartRacing();
     bot.StartRacing();
-    rw.Step(90);
-    EXPECT_EQ(bot.baseSpeed, 26.f);
-    EXPECT_NEAR(bot.Speed(), 26.f, 0.01f);
-    bot.transform().SetPosition({player->transform().Position().x + 40, Character::groundY, 6});
     rw.Step(30);
     EXPECT_EQ(bot.baseSpeed, 14.f);
-    EXPECT_NEAR(bot.Speed(), 26.f, 0.01f) << "speed is never lowered toward a lower target";
+    EXPECT_NEAR(bot.Speed(), 20.f, 0.01f) << "speed is never lowered toward a lower target";
     bot.Fall(nullptr);
     ASSERT_TRUE(rw.StepUntil([&] { return bot.GetState() == Character::State::Running; }, 200));
     rw.Step(70);
     // After getting up it recovers only to its (now lower) target.
     EXPECT_LT(bot.baseSpeed, 20.f);
     EXPECT_NEAR(bot.Speed(), bot.baseSpeed, 0.01f);
+}
+
+TEST_F(BotFixture, TheCatchUpEndsOnceTheBotIsLevelWithThePlayer)
+{
+    // A bot far behind closes the gap at the catch-up speed, but never runs away with it: once
+    // level it runs at the normal speed, so a player who never fails is not overtaken for good.
+    Character& bot = rw.Runner(true, -60, 6);
+    bot.SetBotInfo(BotInfo(0, 0));
+    rw.Step(2);
+    player->StartRacing();
+    bot.StartRacing();
+    rw.Step(90);
+    EXPECT_NEAR(bot.Speed(), 26.f, 0.01f) << "far behind: the catch-up speed";
+    const auto gap = [&] { return bot.transform().Position().x - player->transform().Position().x; };
+    ASSERT_TRUE(rw.StepUntil([&] { return gap() >= 0; }, 60 * 20));
+    float most = gap();
+    for (int i = 0; i < 60 * 10; ++i) {
+        rw.Step(1);
+        most = std::max(most, gap());
+        ASSERT_LE(bot.Speed(), static_cast<float>(GameConst::NormalSpeed)) << "frame " << i;
+    }
+    EXPECT_LT(most, 1.f) << "level with the player, not away ahead";
 }
 
 TEST_F(BotFixture, RandomJumpsInViewAtMostOncePerSecond)

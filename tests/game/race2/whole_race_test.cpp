@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/core/world.h"
+#include "game/content/asset_manager.h"
 #include "game/data/profile.h"
 #include "game/services/ads.h"
 #include "race2_support.h"
@@ -58,6 +59,31 @@ TEST_F(WholeRace, LevelSevenFinishedSecondAfterFailingAtAHoleAndAWall)
     ASSERT_TRUE(Profile::Instance());
     EXPECT_EQ(Profile::Instance()->Level(), 8);
     EXPECT_EQ(Profile::Instance()->PlayCount(), races);
+}
+
+// Bots that start behind and almost never fail catch up with a player who never fails, but
+// the catch-up speed does not carry them away ahead: the player wins most of these races.
+TEST_F(WholeRace, BotsThatCatchUpDoNotRunAwayFromAFlawlessPlayer)
+{
+    AssetManager::SetLevelList({WallLevel(10, std::vector<BotData>(4, BotData{"Random", "Random", -0.1f, 4}))});
+    int wins = 0;
+    for (uint64_t seed = 1; seed <= 10; ++seed) {
+        SCOPED_TRACE(seed);
+        HeadlessRaceOptions o;
+        o.level = 1;
+        o.seed = seed;
+        o.skill = 1;
+        o.finishSequence = false;
+        const HeadlessRaceResult r = NewRace(o).Run();
+        ASSERT_TRUE(r.finished);
+        ASSERT_EQ(r.fails, 0) << "the autopilot clears every wall at skill 1";
+        wins += r.place == 1 ? 1 : 0;
+        const Gameplay* gp = Gameplay::Instance();
+        ASSERT_TRUE(gp && gp->Player());
+        for (const auto& ref : gp->Characters())
+            EXPECT_LT(X(*ref) - X(*gp->Player()), GameConst::NearPlayerDistance) << "a bot far ahead at the finish";
+    }
+    EXPECT_GE(wins, 6);
 }
 
 TEST_F(WholeRace, TheCompleteEventComesAboutASecondAfterTheFinish)
