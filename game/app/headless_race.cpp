@@ -17,6 +17,7 @@
 #include "game/race/character.h"
 #include "game/race/gameplay.h"
 #include "game/race/platform.h"
+#include "game/race/race_state_hash.h"
 #include "game/services/service_backends.h"
 #include "game/ui/scene_manager.h"
 #include "game/ui/screens.h"
@@ -144,6 +145,14 @@ HeadlessRaceResult HeadlessRace::Run()
     const auto limit = static_cast<int64_t>(options_.maxSeconds / kFrame);
     int64_t raceFrames = 0;
     int place = 0;
+    StateHasher digest;
+    const auto hashFrame = [&] {
+        if (!options_.hashFrames) return;
+        const Gameplay* now = Gameplay::Instance();
+        const uint64_t h = now ? RaceStateHash(*now) : 0;
+        r.frameHashes.push_back(h);
+        digest.Add(h);
+    };
     for (;;) {
         Gameplay* gp = Gameplay::Instance();
         if (!gp) break;
@@ -155,6 +164,7 @@ HeadlessRaceResult HeadlessRace::Run()
         if (!gp->IsPlaying() && frames_ > limit) break; // the race never started
         place = gp->PlayerPosition();                   // the win reads the standing published in the frame before
         Step();
+        hashFrame();
     }
     Gameplay* gp = Gameplay::Instance();
     if (gp && gp->IsWon()) {
@@ -165,8 +175,13 @@ HeadlessRaceResult HeadlessRace::Run()
         r.failList = gp->FailList();
         if (const Platform* track = gp->Platform()) r.obstaclesLaid = static_cast<int>(track->AllObstacles().size());
         r.runners = static_cast<int>(gp->Characters().size());
-        if (options_.finishSequence) Step(static_cast<int>(2.2f / kFrame));
+        if (options_.finishSequence)
+            for (int i = 0; i < static_cast<int>(2.2f / kFrame); ++i) {
+                Step();
+                hashFrame();
+            }
     }
     r.frames = frames_;
+    r.stateHash = digest.Value();
     return r;
 }

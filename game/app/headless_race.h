@@ -33,6 +33,8 @@ struct HeadlessRaceOptions
     bool render = false;
     /// The autopilot plays; off, the pointer is the world's scripted input (tests).
     bool autopilot = true;
+    /// Keep the race state hash of every frame Run steps (frameHashes, stateHash).
+    bool hashFrames = false;
 };
 
 struct HeadlessRaceResult
@@ -45,6 +47,9 @@ struct HeadlessRaceResult
     int obstaclesLaid = 0;
     int runners = 0;
     int64_t frames = 0; ///< frames stepped, set-up included
+    /// With hashFrames: RaceStateHash after each frame Run stepped, and their running digest.
+    std::vector<uint64_t> frameHashes;
+    uint64_t stateHash = 0;
 };
 
 class HeadlessRace

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "game/race/race_state_hash.h"
 #include "race_test_world.h"
 
 using namespace racetest;
@@ -17,6 +18,7 @@ struct RaceResult
     int fails = 0;
     int laid = 0;
     std::vector<float> xs;
+    std::vector<uint64_t> frameHashes; ///< the race state after each frame
 };
 
 RaceResult Race(const std::string& theme, uint64_t seed, int seconds)
@@ -27,11 +29,12 @@ RaceResult Race(const std::string& theme, uint64_t seed, int seconds)
     rw.Step(2);
     StartRace(field);
     AutoAim aim(rw, *field.player, *field.platform);
+    RaceResult r;
     for (int i = 0; i < 60 * seconds; ++i) {
         aim.BeforeFrame();
         rw.Step(1);
+        r.frameHashes.push_back(RaceStateHash(field.runners, field.platform));
     }
-    RaceResult r;
     r.playerX = field.player->transform().Position().x;
     r.fails = field.player->FailCount();
     r.laid = static_cast<int>(field.platform->AllObstacles().size());
@@ -63,8 +66,9 @@ TEST(RaceFlow, ASeedReproducesTheRace)
 {
     const RaceResult a = Race("Forest", 5, 12);
     const RaceResult b = Race("Forest", 5, 12);
-    EXPECT_EQ(a.xs, b.xs);
+    EXPECT_EQ(a.frameHashes, b.frameHashes) << "every runner, obstacle and draw agrees in every frame";
     EXPECT_EQ(a.fails, b.fails);
     const RaceResult c = Race("Forest", 6, 12);
-    EXPECT_NE(a.xs, c.xs);
+    EXPECT_NE(a.frameHashes, c.frameHashes);
+    EXPECT_NE(a.frameHashes.back(), c.frameHashes.back());
 }
