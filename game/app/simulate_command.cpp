@@ -4,14 +4,12 @@
 
 #include <charconv>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <vector>
 
-#include "engine/core/app_paths.h"
-#include "engine/core/log.h"
-#include "game/app/headless_race.h"
+#include "game/app/race_sweep.h"
+#include "game/app/sweep_summary.h"
+#include "game/content/asset_manager.h"
 
 namespace
 {
@@ -28,44 +26,113 @@ std::string Fixed(double v, int digits)
     return buf;
 }
 
-/// A data folder of the run's own, removed at the end; the player's stays as it was.
-class ScratchDataDir
+std::string Hex(uint64_t v)
 {
-public:
-    ScratchDataDir() : old_(engine::AppPaths::DataDir())
-    {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "leapriders_simulate_XXXXXX").string();
-        if (::mkdtemp(tmpl.data())) path_ = tmpl;
-        engine::AppPaths::SetDataDir(path_);
-    }
-    ~ScratchDataDir()
-    {
-        engine::AppPaths::SetDataDir(old_);
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    bool Ok() const { return !path_.empty(); }
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
+    return buf;
+}
 
-private:
-    std::string old_, path_;
-};
-
-struct Tally
+std::string JsonString(const std::string& s)
 {
-    int races = 0, finished = 0, wins = 0;
-    double placeSum = 0, timeSum = 0, failSum = 0;
-    void Add(const HeadlessRaceResult& r)
-    {
-        ++races;
-        if (!r.finished) return;
-        ++finished;
-        wins += r.place == 1 ? 1 : 0;
-        placeSum += r.place;
-        timeSum += r.finishTime;
-        failSum += r.fails;
+    std::string out = "\"";
+    for (const char c : s) {
+        if (c == '"' || c == '\\') out += '\\';
+        if (static_cast<unsigned char>(c) < 0x20) continue; // names are plain words; control bytes are dropped
+        out += c;
     }
-    double Share() const { return races ? static_cast<double>(wins) / races : 0; }
-};
+    return out + "\"";
+}
+
+/// Every race of the run: levels in order, then seeds, then races.
+std::vector<SweepRace> RaceList(const SimulateOptions& o)
+{
+    std::vector<SweepRace> races;
+    for (int level = o.firstLevel; level <= o.lastLevel; ++level)
+        for (int s = 0; s < o.seeds; ++s)
+            for (int k = 1; k <= o.races; ++k) {
+                const uint64_t runSeed = o.seed + static_cast<uint64_t>(s);
+                races.push_back({level, k, RaceSeed(runSeed, level, k), runSeed});
+            }
+    return races;
+}
+
+/// "Gates 3.1% (12 of 390), Hole 0.0% (0 of 120)": kinds by name.
+std::string KindLine(const LevelSummary& all)
+{
+    std::string line;
+    for (const auto& [kind, f] : all.failsByKind) {
+        if (!line.empty()) line += ", ";
+        line += kind + " " + Fixed(100 * f.Rate(), 1) + "% (" + std::to_string(f.fails) + " of " +
+                std::to_string(f.met) + ")";
+    }
+    return line;
+}
+
+void PrintJson(const SimulateOptions& o, const std::vector<SweepRace>& races, const std::vector<SweepOutcome>& outs,
+               const std::vector<LevelData>& file, const SweepSummary& summary, int unfinished, std::ostream& out)
+{
+    for (std::size_t i = 0; i < races.size(); ++i) {
+        const SweepRace& race = races[i];
+        const SweepOutcome& r = outs[i];
+        out << "{\"level\":" << race.level << ",\"race\":" << race.race << ",\"seed\":" << race.runSeed
+            << ",\"place\":" << (r.finished ? std::to_string(r.place) : "null")
+            << ",\"finishTime\":" << (r.finished ? Fixed(r.finishTime, 3) : "null") << ",\"fails\":" << r.fails;
+        const LevelData* record = file.empty() ? nullptr : &file[AssetManager::LevelIndex(race.level, file.size())];
+        out << ",\"failedAt\":[";
+        for (int f = 0; f < r.failsKept; ++f) {
+            const int at = r.failList[static_cast<std::size_t>(f)];
+            const bool named = record && at >= 0 && at < static_cast<int>(record->obstacleList.size());
+            out << (f ? "," : "")
+                << JsonString(named ? record->obstacleList[static_cast<std::size_t>(at)] : std::to_string(at));
+        }
+        out << "]";
+        if (o.hash) out << ",\"hash\":\"" << Hex(r.stateHash) << "\"";
+        out << "}\n";
+    }
+    const LevelSummary& all = summary.all;
+    out << "{\"summary\":{\"levels\":" << (o.lastLevel - o.firstLevel + 1) << ",\"races\":" << all.races
+        << ",\"finished\":" << all.finished << ",\"unfinished\":" << unfinished << ",\"wins\":" << all.wins
+        << ",\"winShare\":" << Fixed(all.Share(), 4) << ",\"meanPlace\":" << Fixed(all.MeanPlace(), 3)
+        << ",\"meanFinishTime\":" << Fixed(all.MeanTime(), 3) << ",\"meanFails\":" << Fixed(all.MeanFails(), 3)
+        << ",\"failsByKind\":{";
+    bool first = true;
+    for (const auto& [kind, f] : all.failsByKind) {
+        out << (first ? "" : ",") << JsonString(kind) << ":{\"fails\":" << f.fails << ",\"met\":" << f.met << "}";
+        first = false;
+    }
+    out << "},\"seed\":" << o.seed << ",\"seeds\":" << o.seeds << ",\"skill\":" << Fixed(o.skill, 3) << "}}\n";
+}
+
+void PrintText(const SimulateOptions& o, const std::vector<SweepRace>& races, const std::vector<SweepOutcome>& outs,
+               const SweepSummary& summary, std::ostream& out)
+{
+    std::size_t i = 0;
+    for (const LevelSummary& level : summary.levels) {
+        std::string places, times, fails, hashes;
+        for (; i < races.size() && races[i].level == level.level; ++i) {
+            const SweepOutcome& r = outs[i];
+            const char* sep = places.empty() ? "" : " ";
+            places += sep + (r.finished ? std::to_string(r.place) : std::string("-"));
+            times += sep + (r.finished ? Fixed(r.finishTime, 1) : std::string("-"));
+            fails += sep + std::to_string(r.fails);
+            hashes += sep + Hex(r.stateHash);
+        }
+        out << "level " << level.level << ": places " << places << " | times " << times << " | fails " << fails
+            << " | won " << Fixed(100 * level.Share(), 0) << "%";
+        if (o.seeds > 1)
+            out << " (" << Fixed(100 * level.SeedShareMin(), 0) << "-" << Fixed(100 * level.SeedShareMax(), 0)
+                << "% by seed)";
+        if (level.finished < level.races) out << " | UNFINISHED " << level.races - level.finished;
+        if (o.hash) out << " | hash " << hashes;
+        out << "\n";
+    }
+    const LevelSummary& all = summary.all;
+    out << all.races << " races, " << all.finished << " finished, won " << Fixed(100 * all.Share(), 1)
+        << "%, mean place " << Fixed(all.MeanPlace(), 2) << ", mean time " << Fixed(all.MeanTime(), 1)
+        << " s, mean fails " << Fixed(all.MeanFails(), 2) << "\n";
+    if (!all.failsByKind.empty()) out << "fails by obstacle kind: " << KindLine(all) << "\n";
+}
 } // namespace
 
 bool ParseLevelRange(const std::string& text, int& first, int& last)
@@ -92,57 +159,25 @@ uint64_t RaceSeed(uint64_t seed, int level, int race)
 
 int RunSimulate(const SimulateOptions& o, std::ostream& out)
 {
-    ScratchDataDir data;
-    if (!data.Ok()) {
-        std::cerr << "simulate: no temporary folder for the races' data\n";
-        return 1;
-    }
-    Tally all;
+    const std::vector<SweepRace> races = RaceList(o);
+    SweepSettings settings;
+    settings.skill = o.skill;
+    settings.hash = o.hash;
+    settings.jobs = o.jobs > 0 ? o.jobs : DefaultSweepJobs();
+    const SweepResult result = RunSweep(races, settings);
+    if (!result.error.empty()) std::cerr << "simulate: " << result.error << "\n";
+
+    const std::vector<LevelData>& file = AssetManager::LevelList();
+    SweepSummary summary = SummariseSweep(races, result.outcomes, file);
+    summary.skill = o.skill;
     int unfinished = 0;
-    for (int level = o.firstLevel; level <= o.lastLevel; ++level) {
-        Tally tally;
-        std::string places, times, fails;
-        for (int k = 1; k <= o.races; ++k) {
-            HeadlessRaceOptions ro;
-            ro.level = level;
-            ro.seed = RaceSeed(o.seed, level, k);
-            ro.skill = o.skill;
-            ro.finishSequence = false;
-            const HeadlessRaceResult r = HeadlessRace(ro).Run();
-            tally.Add(r);
-            all.Add(r);
-            if (!r.finished) ++unfinished;
-            if (o.json) {
-                out << "{\"level\":" << level << ",\"race\":" << k << ",\"seed\":" << o.seed
-                    << ",\"place\":" << (r.finished ? std::to_string(r.place) : "null")
-                    << ",\"finishTime\":" << (r.finished ? Fixed(r.finishTime, 3) : "null") << ",\"fails\":" << r.fails
-                    << "}\n";
-            } else {
-                const char* sep = k > 1 ? " " : "";
-                places += sep + (r.finished ? std::to_string(r.place) : std::string("-"));
-                times += sep + (r.finished ? Fixed(r.finishTime, 1) : std::string("-"));
-                fails += sep + std::to_string(r.fails);
-            }
-        }
-        if (!o.json)
-            out << "level " << level << ": places " << places << " | times " << times << " | fails " << fails
-                << " | won " << Fixed(100 * tally.Share(), 0) << "%"
-                << (tally.finished < tally.races ? " | UNFINISHED " + std::to_string(tally.races - tally.finished) : "")
-                << "\n";
-    }
-    const double n = all.finished ? all.finished : 1;
-    if (o.json) {
-        out << "{\"summary\":{\"levels\":" << (o.lastLevel - o.firstLevel + 1) << ",\"races\":" << all.races
-            << ",\"finished\":" << all.finished << ",\"unfinished\":" << unfinished << ",\"wins\":" << all.wins
-            << ",\"winShare\":" << Fixed(all.Share(), 4) << ",\"meanPlace\":" << Fixed(all.placeSum / n, 3)
-            << ",\"meanFinishTime\":" << Fixed(all.timeSum / n, 3) << ",\"meanFails\":" << Fixed(all.failSum / n, 3)
-            << ",\"seed\":" << o.seed << ",\"skill\":" << Fixed(o.skill, 3) << "}}\n";
-    } else {
-        out << all.races << " races, " << all.finished << " finished, won " << Fixed(100 * all.Share(), 1)
-            << "%, mean place " << Fixed(all.placeSum / n, 2) << ", mean time " << Fixed(all.timeSum / n, 1)
-            << " s, mean fails " << Fixed(all.failSum / n, 2) << "\n";
-    }
-    return unfinished == 0 ? 0 : 1;
+    for (const SweepOutcome& r : result.outcomes) unfinished += r.finished ? 0 : 1;
+    if (o.json)
+        PrintJson(o, races, result.outcomes, file, summary, unfinished, out);
+    else
+        PrintText(o, races, result.outcomes, summary, out);
+
+    return unfinished == 0 && result.error.empty() ? 0 : 1;
 }
 
 void AddSimulateCommand(CLI::App& app, CliContext& ctx)
@@ -154,20 +189,24 @@ void AddSimulateCommand(CLI::App& app, CliContext& ctx)
     o = {};
     level = 0;
     levels.clear();
-    CLI::App* sub = AddVerb(app, ctx, "simulate", "Play races headless with the autopilot and print the outcomes",
-                            [](CliContext& c) {
-                                if (level > 0) o.firstLevel = o.lastLevel = level;
-                                if (!levels.empty() && !ParseLevelRange(levels, o.firstLevel, o.lastLevel)) {
-                                    std::cerr << "simulate: --levels " << levels << ": expected A-B with 1 <= A <= B\n";
-                                    return 2;
-                                }
-                                // --seed, or the clock's seed the launcher logged (the JSON names it too).
-                                o.seed = c.usedSeed;
-                                return RunSimulate(o, std::cout);
-                            });
+    CLI::App* sub = AddVerb(
+        app, ctx, "simulate", "Play races headless with the autopilot and print the outcomes", [](CliContext& c) {
+            if (level > 0) o.firstLevel = o.lastLevel = level;
+            if (!levels.empty() && !ParseLevelRange(levels, o.firstLevel, o.lastLevel)) {
+                std::cerr << "simulate: --levels " << levels << ": expected A-B with 1 <= A <= B\n";
+                return 2;
+            }
+            // --seed, or the clock's seed the launcher logged (the JSON names it too).
+            o.seed = c.usedSeed;
+            return RunSimulate(o, std::cout);
+        });
     auto* one = sub->add_option("--level", level, "One level to race")->check(CLI::PositiveNumber);
     sub->add_option("--levels", levels, "A range of levels, A-B")->excludes(one);
-    sub->add_option("--races", o.races, "Races per level (default 1)")->check(CLI::PositiveNumber);
+    sub->add_option("--races", o.races, "Races per level and seed (default 1)")->check(CLI::PositiveNumber);
+    sub->add_option("--seeds", o.seeds, "Run seeds from --seed on (default 1)")
+        ->check(CLI::Range(1, 1000));
     sub->add_option("--skill", o.skill, "Autopilot skill, 0 (random) to 1 (default 0.8)")->check(CLI::Range(0.0, 1.0));
+    sub->add_option("--jobs", o.jobs, "Worker processes (default: one per core)")->check(CLI::Range(1, 512));
     sub->add_flag("--json", o.json, "One JSON object per race and a summary line");
+    sub->add_flag("--hash", o.hash, "Print each race's digest of the race state hash of every frame");
 }

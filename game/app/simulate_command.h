@@ -1,8 +1,10 @@
 #pragma once
-// `leapriders simulate [--level L | --levels A-B] [--races N] [--seed S] [--skill X] [--json]`:
-// plays races headless with the autopilot and prints, per level, the places, finish times,
-// failures and the share of races won. Deterministic for a seed. The player's save is never
-// touched: the races keep their data in a temporary folder.
+// `leapriders simulate [--level L | --levels A-B] [--races N] [--seed S] [--seeds K] [--skill X]
+// [--jobs N] [--json] [--hash]`: plays races headless with the
+// autopilot and prints, per level, the places, finish times, failures and the share of races
+// won, then the player's failures by obstacle kind. Deterministic for a seed, whatever --jobs
+// is: the races are spread over worker processes and printed in level and race order. The
+// player's save is never touched: the races keep their data in temporary folders.
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -12,10 +14,13 @@
 struct SimulateOptions
 {
     int firstLevel = 1, lastLevel = 1;
-    int races = 1;
-    uint64_t seed = 1;
+    int races = 1;     ///< races per level and seed
+    uint64_t seed = 1; ///< the first run seed
+    int seeds = 1;     ///< run seeds seed, seed + 1, ...: each level's share won by seed
     float skill = 0.8f;
     bool json = false;
+    bool hash = false;  ///< print each race's state digest (the race state hash of every frame)
+    int jobs = 0;       ///< worker processes; 0: one per core
 };
 
 void AddSimulateCommand(CLI::App& app, CliContext& ctx);

@@ -1,5 +1,6 @@
 // `leapriders simulate`: level ranges, one JSON object per race and a summary, the same output
-// for the same seed, and a race of a level that does not depend on the other levels run.
+// for the same seed whatever the number of worker processes, and a race of a level that does
+// not depend on the other levels run.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -76,13 +77,42 @@ TEST(Simulate, JsonLinesAreTheSameForTheSameSeed)
     EXPECT_EQ(Lines(alone)[1], lines[3]);
 }
 
+TEST(Simulate, WorkerProcessesPrintTheSameBytesAsOne)
+{
+    // Two seeds of two levels with gates, spinners and rollers; the hash covers every frame.
+    const std::vector<std::string> run = {"simulate", "--levels", "11-12", "--races", "2",     "--seeds",
+                                          "2",        "--seed",   "3",     "--json",  "--hash"};
+    std::string one, four;
+    std::vector<std::string> args = run;
+    args.insert(args.end(), {"--jobs", "1"});
+    ASSERT_EQ(RunCli(args, one), 0) << one;
+    args = run;
+    args.insert(args.end(), {"--jobs", "4"});
+    ASSERT_EQ(RunCli(args, four), 0) << four;
+    EXPECT_EQ(one, four);
+
+    const std::vector<nlohmann::json> lines = Lines(one);
+    ASSERT_EQ(lines.size(), 9u);
+    for (std::size_t i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(lines[i]["level"], 11 + static_cast<int>(i) / 4) << "level, then seed, then race order";
+        EXPECT_EQ(lines[i]["seed"], 3 + static_cast<int>(i) / 2 % 2);
+        EXPECT_EQ(lines[i]["race"], 1 + static_cast<int>(i) % 2);
+        EXPECT_EQ(lines[i]["hash"].get<std::string>().size(), 16u);
+        EXPECT_EQ(lines[i]["failedAt"].size(), lines[i]["fails"].get<std::size_t>());
+    }
+    EXPECT_NE(lines[0]["hash"], lines[1]["hash"]);
+}
+
 TEST(Simulate, TextReportPerLevel)
 {
     std::string out;
-    ASSERT_EQ(RunCli({"simulate", "--level", "2", "--races", "2", "--seed", "1"}, out), 0);
+    ASSERT_EQ(RunCli({"simulate", "--level", "2", "--races", "2", "--seed", "1", "--jobs", "2"}, out), 0);
     EXPECT_NE(out.find("level 2: places "), std::string::npos) << out;
     EXPECT_NE(out.find("| won "), std::string::npos) << out;
     EXPECT_NE(out.find("2 races, 2 finished"), std::string::npos) << out;
+    EXPECT_NE(out.find("fails by obstacle kind: "), std::string::npos) << out;
+    EXPECT_NE(out.find("WallMedium 0.0% (0 of 6)"), std::string::npos) << out;
 }
 
 TEST(Simulate, BadArgumentsAreRefused)
@@ -91,4 +121,6 @@ TEST(Simulate, BadArgumentsAreRefused)
     EXPECT_NE(RunCli({"simulate", "--levels", "9-2"}, out), 0);
     EXPECT_NE(RunCli({"simulate", "--skill", "1.5"}, out), 0);
     EXPECT_NE(RunCli({"simulate", "--level", "3", "--levels", "1-2"}, out), 0);
+    EXPECT_NE(RunCli({"simulate", "--jobs", "0"}, out), 0);
+    EXPECT_NE(RunCli({"simulate", "--seeds", "0"}, out), 0);
 }
