@@ -7,6 +7,7 @@
 #include <iostream>
 #include <vector>
 
+#include "game/app/balance_report.h"
 #include "game/app/race_sweep.h"
 #include "game/app/sweep_summary.h"
 #include "game/content/asset_manager.h"
@@ -177,7 +178,13 @@ int RunSimulate(const SimulateOptions& o, std::ostream& out)
     else
         PrintText(o, races, result.outcomes, summary, out);
 
-    return unfinished == 0 && result.error.empty() ? 0 : 1;
+    bool reportOk = true;
+    if (!o.report.empty()) {
+        std::string error;
+        reportOk = WriteBalanceReport(summary, o.report, error);
+        if (!reportOk) std::cerr << "simulate: --report " << o.report << ": " << error << "\n";
+    }
+    return unfinished == 0 && result.error.empty() && reportOk ? 0 : 1;
 }
 
 void AddSimulateCommand(CLI::App& app, CliContext& ctx)
@@ -196,6 +203,10 @@ void AddSimulateCommand(CLI::App& app, CliContext& ctx)
                 std::cerr << "simulate: --levels " << levels << ": expected A-B with 1 <= A <= B\n";
                 return 2;
             }
+            if (!o.report.empty() && !BalanceReportFormatKnown(o.report)) {
+                std::cerr << "simulate: --report " << o.report << ": the file name should end in .svg or .html\n";
+                return 2;
+            }
             // --seed, or the clock's seed the launcher logged (the JSON names it too).
             o.seed = c.usedSeed;
             return RunSimulate(o, std::cout);
@@ -203,10 +214,11 @@ void AddSimulateCommand(CLI::App& app, CliContext& ctx)
     auto* one = sub->add_option("--level", level, "One level to race")->check(CLI::PositiveNumber);
     sub->add_option("--levels", levels, "A range of levels, A-B")->excludes(one);
     sub->add_option("--races", o.races, "Races per level and seed (default 1)")->check(CLI::PositiveNumber);
-    sub->add_option("--seeds", o.seeds, "Run seeds from --seed on (default 1)")
+    sub->add_option("--seeds", o.seeds, "Run seeds from --seed on (default 1); the report shows their spread")
         ->check(CLI::Range(1, 1000));
     sub->add_option("--skill", o.skill, "Autopilot skill, 0 (random) to 1 (default 0.8)")->check(CLI::Range(0.0, 1.0));
     sub->add_option("--jobs", o.jobs, "Worker processes (default: one per core)")->check(CLI::Range(1, 512));
     sub->add_flag("--json", o.json, "One JSON object per race and a summary line");
     sub->add_flag("--hash", o.hash, "Print each race's digest of the race state hash of every frame");
+    sub->add_option("--report", o.report, "Draw the balance report into FILE.svg or FILE.html");
 }

@@ -65,6 +65,7 @@ SweepSummary SummariseSweep(const std::vector<SweepRace>& races, const std::vect
             s.level = race.level;
             if (!levelFile.empty()) {
                 s.entry = static_cast<int>(AssetManager::LevelIndex(race.level, levelFile.size())) + 1;
+                s.band = LevelCurve::Band(levelFile, s.entry);
             }
             const LevelData& record = LevelRecord(race.level, levelFile);
             for (const std::string& kind : record.obstacleList)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/app/race_sweep.h"
+#include "game/content/level_curve.h"
 
 struct LevelData;
 
@@ -24,6 +25,7 @@ struct LevelSummary
 {
     int level = 0;
     int entry = 0;                  ///< the level file's entry it plays (from 1; 0: the built-in level)
+    WinBand band;                   ///< the level curve's target for the entry
     std::vector<std::string> kinds; ///< obstacle kinds of the level, in order of first appearance
     int obstacles = 0;              ///< obstacles in the level's list
     int boxes = 0;                  ///< power-up boxes in the level's list

@@ -123,4 +123,5 @@ TEST(Simulate, BadArgumentsAreRefused)
     EXPECT_NE(RunCli({"simulate", "--level", "3", "--levels", "1-2"}, out), 0);
     EXPECT_NE(RunCli({"simulate", "--jobs", "0"}, out), 0);
     EXPECT_NE(RunCli({"simulate", "--seeds", "0"}, out), 0);
+    EXPECT_NE(RunCli({"simulate", "--report", "curve.png"}, out), 0);
 }
