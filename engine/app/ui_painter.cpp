@@ -106,7 +106,10 @@ void UiPainter::Render()
             q.color = item.color;
             q.cornerRadius = img->cornerRadius * scale;
             q.rotation = item.rotation;
-            if (!img->sprite.empty()) q.texture = Sprite(img->sprite);
+            if (img->texture)
+                q.texture = img->texture;
+            else if (!img->sprite.empty())
+                q.texture = Sprite(img->sprite);
             if (q.texture && img->type == ImageType::Filled) {
                 // The filled part shows the same part of the sprite.
                 const float f = math::Clamp01(img->fillAmount);

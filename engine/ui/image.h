@@ -1,12 +1,15 @@
 #pragma once
 // A coloured rectangle, optionally showing a sprite (a resource name the renderer resolves)
 // tinted by color, with rounded corners, or filled horizontally to a fraction (progress bars).
+#include <memory>
 #include <string>
 
 #include "engine/ui/graphic.h"
 
 namespace engine
 {
+class Texture;
+
 enum class ImageType : uint8_t
 {
     Simple, ///< the whole rect
@@ -25,6 +28,8 @@ public:
     const char* TypeName() const override { return "Image"; }
 
     std::string sprite;      ///< resource name of the sprite; empty draws a plain colour
+    /// Set at run time: a texture drawn instead of the sprite (a camera's render texture).
+    std::shared_ptr<Texture> texture;
     ImageType type = ImageType::Simple;
     float fillAmount = 1;    ///< 0..1, used when type is Filled
     FillOrigin fillOrigin = FillOrigin::Left;
