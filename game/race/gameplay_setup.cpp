@@ -20,6 +20,7 @@
 #include "game/race/platform.h"
 #include "game/race/rider.h"
 #include "game/race/top_bar.h"
+#include "game/services/pet_shop.h"
 #include "game/util/ravo_utils.h"
 
 using Ravo::RavoUtils;
@@ -92,6 +93,19 @@ void Gameplay::Init()
         track->Init();
     else
         engine::Log::Error("[Gameplay] the race scene has no track builder; the race has no track");
+
+    // The pet equipped in the shop carries the player, and no bot gets it.
+    if (const std::string equipped = PetShop::EquippedPet(); !equipped.empty() && equipped != petPlayerName) {
+        if (PetModel(equipped)) {
+            std::replace(createdBotList.begin(), createdBotList.end(), petPlayerName, equipped);
+            if (std::find(createdBotList.begin(), createdBotList.end(), equipped) == createdBotList.end())
+                createdBotList.push_back(equipped);
+            petPlayerName = equipped;
+        } else {
+            engine::Log::Errorf("[Gameplay] no pet model '{}' for the equipped pet; the {} carries the player",
+                                equipped, petPlayerName);
+        }
+    }
 
     // The player's runner: the pet of petPlayerName, on the player's layer.
     Character* pl = player.Get();
