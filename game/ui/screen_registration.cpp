@@ -8,7 +8,6 @@
 #include "game/ui/scene_manager.h"
 #include "game/ui/scene_shield.h"
 #include "game/ui/screens.h"
-#include "game/ui/shop_screen.h"
 
 using namespace Ravo;
 
@@ -52,7 +51,6 @@ void RegisterScreenComponents(engine::ComponentRegistry& reg)
         .Field("headlineText", &UIResult::headlineText)
         .Field("placeRim", &UIResult::placeRim)
         .Field("placeFace", &UIResult::placeFace);
-    reg.Register<UIShop>("UIShop").Base<Scene>().Field("backButton", &UIShop::backButton);
     reg.Register<UIGameplay>("UIGameplay").Base<Scene>();
     reg.Register<UISettings>("UISettings")
         .Base<Popup>()
