@@ -44,6 +44,8 @@ void AddAutoplayOptions(CLI::App& app, CliContext& ctx)
     app.add_option("--skill", g_options.skill,
                    "With --autoplay: how well the autopilot aims, 0 (at random) to 1 (default: 0.9)")
         ->check(CLI::Range(0.0, 1.0));
+    app.add_flag("--autoplay-shop", g_options.shop,
+                 "With --autoplay: at home, buy the cheapest pet in the shop once the coins suffice, and ride it");
 }
 
 void AddAutoplayStartup(engine::World& world)
@@ -55,6 +57,7 @@ void AddAutoplayStartup(engine::World& world)
     pilot.seed = g_context ? g_context->usedSeed : 1;
     pilot.tapHome = true;
     pilot.tapResult = true;
+    pilot.shop = g_options.shop;
     engine::InputSystem::Of(world).AddSource<Autopilot>(pilot);
 
     auto& obj = world.CreateObject("Autoplay");

@@ -27,13 +27,14 @@ struct AutoplayOptions
     bool enabled = false;
     int races = 1;             ///< races to finish before quitting
     float skill = 0.9f;        ///< the autopilot's skill
+    bool shop = false;         ///< the autopilot buys the cheapest pet when it can and rides it
     double stallSeconds = 600; ///< game seconds without a finished race before the run gives up
 };
 
 /// The options of the current command line (reset by AddAutoplayOptions).
 AutoplayOptions& Autoplay();
 
-/// --autoplay, --races N and --skill X on the main command.
+/// --autoplay, --races N, --skill X and --autoplay-shop on the main command.
 void AddAutoplayOptions(CLI::App& app, CliContext& ctx);
 
 /// Start-up hook: with --autoplay, the autopilot (seeded with the run's seed) and the keeper.

@@ -4,13 +4,15 @@
 // (holding the press until the sweep reaches its chosen angle, so it leaves the ground at the
 // obstacle's take-off point), holds through the jump tutorial, and can tap the result screen's
 // next button. Off the race it deals with what covers the game as a player does: it taps an
-// advert's X once it shows, and closes a dialog with its X (the rating dialog's "later"). Skill 1 aims at the middle of
+// advert's X once it shows, and closes a dialog with its X (the rating dialog's "later"). With
+// shop, it buys the cheapest pet it can afford and rides it. Skill 1 aims at the middle of
 // each obstacle's good range and times the take-off exactly; skill 0 picks any angle and a loose timing; values between
 // blend the two.
 //
 //   auto& pilot = InputSystem::Of(world).AddSource<Autopilot>(Autopilot::Settings{.skill = 0.8f, .seed = 7});
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -29,6 +31,7 @@ public:
         float screenDelay = 0.5f;     ///< seconds the home screen is shown before it is tapped
         float resultDelay = 2.5f;     ///< seconds the result is shown (the podium swing ends) before next
         float closeDelay = 0.6f;      ///< seconds an advert's X or a dialog is shown before it is tapped
+        bool shop = false; ///< at home, buys the cheapest pet not owned in the shop once it can, and equips it
     };
 
     explicit Autopilot(Settings settings);
@@ -38,6 +41,8 @@ public:
     const Settings& GetSettings() const { return settings_; }
     int Jumps() const { return jumps_; }
     int Taps() const { return taps_; }
+    /// Pets it bought in the shop, in order.
+    const std::vector<std::string>& Bought() const { return bought_; }
 
 private:
     enum class Hold
@@ -56,6 +61,10 @@ private:
     /// Off the race: adverts, dialogs, the home and result screens (autopilot_screens.cpp).
     void Screens(const engine::InputFrame& frame, std::vector<engine::RawInputEvent>& out);
     void Race(std::vector<engine::RawInputEvent>& out);
+    /// At home: goes to the shop when the cheapest pet not owned is affordable (one trip a race).
+    bool GoShopping(const engine::InputFrame& frame, std::vector<engine::RawInputEvent>& out);
+    /// In the shop: buys the pet it came for, equips it, then taps back.
+    void Shop(const engine::InputFrame& frame, std::vector<engine::RawInputEvent>& out);
     float Uniform(float lo, float hi);
     /// Where taps on the game itself go: low in the middle, away from the HUD.
     static engine::Vector2 PlayPoint();
@@ -74,4 +83,7 @@ private:
     int64_t screen_ = 0;
     double screenSince_ = 0;
     int jumps_ = 0, taps_ = 0;
+    std::string shopFor_;     ///< the pet it went to the shop for
+    int shoppedAtPlays_ = -1; ///< the races played at its last trip to the shop
+    std::vector<std::string> bought_;
 };

@@ -1,18 +1,22 @@
 // The autopilot off the race: what a player taps between races. An advert is closed with its
 // X once the X shows, a dialog with its own X (for the rating dialog that is "later"), then the
-// home screen starts the race and the result screen's next button leads on. Every tap is a
+// home screen starts the race (or, shopping, leads to the shop first) and the result screen's
+// next button leads on. Every tap is a
 // real press and release of the pointer on the control, so the UI's own routing decides.
 #include <optional>
 
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_layout.h"
+#include "game/data/profile.h"
 #include "game/devtools/autopilot.h"
 #include "game/race/gameplay.h"
 #include "game/services/ads_overlay.h"
 #include "game/services/house_ads.h"
+#include "game/services/pet_shop.h"
 #include "game/ui/scene_manager.h"
 #include "game/ui/screens.h"
+#include "game/ui/shop_screen.h"
 
 using Ravo::SceneID;
 using Ravo::SceneManager;
@@ -102,10 +106,15 @@ void Autopilot::Screens(const engine::InputFrame& frame, std::vector<engine::Raw
         }
         return;
     }
+    if (settings_.shop && ShownScreen<Ravo::UIShop>(*sm, SceneID::Shop)) {
+        Shop(frame, out);
+        return;
+    }
     Gameplay* gp = Gameplay::Instance();
     if (settings_.tapHome && gp && !gp->IsWon()) {
         if (auto* home = ShownScreen<Ravo::UIHome>(*sm, SceneID::Home); home && home->active) {
             if (ScreenWaited(home->InstanceId(), frame.time, settings_.screenDelay)) {
+                if (settings_.shop && GoShopping(frame, out)) return;
                 Down(out, PlayPoint(), Hold::Tap);
                 ++taps_;
                 screen_ = 0;
@@ -124,4 +133,46 @@ void Autopilot::Screens(const engine::InputFrame& frame, std::vector<engine::Raw
             return;
         }
     }
+}
+
+bool Autopilot::GoShopping(const engine::InputFrame&, std::vector<engine::RawInputEvent>& out)
+{
+    SceneManager* sm = Manager();
+    auto* home = sm ? ShownScreen<Ravo::UIHome>(*sm, SceneID::Home) : nullptr;
+    const Profile* profile = Profile::Instance();
+    const int plays = profile ? profile->PlayCount() : 0;
+    if (!home || plays == shoppedAtPlays_) return false; // a purchase that fails does not loop
+    const std::string pet = PetShop::CheapestNotOwned();
+    if (pet.empty() || PetShop::Missing(pet) > 0) return false;
+    const auto at = TapPoint(home->shopButton.Get());
+    if (!at) return false;
+    Down(out, *at, Hold::Tap);
+    ++taps_;
+    screen_ = 0;
+    shopFor_ = pet;
+    shoppedAtPlays_ = plays;
+    return true;
+}
+
+void Autopilot::Shop(const engine::InputFrame& frame, std::vector<engine::RawInputEvent>& out)
+{
+    SceneManager* sm = Manager();
+    auto* shop = sm ? ShownScreen<Ravo::UIShop>(*sm, SceneID::Shop) : nullptr;
+    if (!shop || !ScreenWaited(shop->InstanceId(), frame.time, settings_.screenDelay)) return;
+    using Look = Ravo::PetCard::Look;
+    const Ravo::PetCard* card = shopFor_.empty() ? nullptr : shop->CardOf(shopFor_);
+    const Look look = card ? card->CurrentLook() : Look::Equipped;
+    std::optional<engine::Vector2> at;
+    if (look == Look::ForSale || look == Look::Owned) at = TapPoint(card->actionButton.Get());
+    if (at) {
+        if (look == Look::ForSale) bought_.push_back(shopFor_);
+    } else {
+        // Ridden, or nothing more to do here: back to the race.
+        shopFor_.clear();
+        at = TapPoint(shop->backButton.Get());
+    }
+    if (!at) return;
+    Down(out, *at, Hold::Tap);
+    ++taps_;
+    screen_ = 0;
 }

@@ -6,9 +6,12 @@
 #include <sstream>
 
 #include "engine/core/world.h"
+#include "engine/prefs/preference_store.h"
 #include "engine/ui/text.h"
 #include "game/data/data_test_support.h"
+#include "game/data/pet_collection.h"
 #include "game/data/profile.h"
+#include "game/race/character.h"
 #include "game/race/gameplay.h"
 #include "game/ui/scene_manager.h"
 #include "game/ui/screens.h"
@@ -61,6 +64,29 @@ struct HomeCoinsProbe : engine::Component
         seen->push_back({Profile::Instance()->CoinAmount(), text ? text->text : "<none>"});
     }
 };
+
+/// The player's pet in each race, seen when the race is set up.
+struct RiderProbe : engine::Component
+{
+    std::vector<std::string>* pets = nullptr;
+    int64_t race_ = 0;
+    void Update() override
+    {
+        Gameplay* gp = Gameplay::Instance();
+        if (!gp || gp->InstanceId() == race_ || !gp->Player()) return;
+        race_ = gp->InstanceId();
+        pets->push_back(gp->Player()->gameObject().Name());
+    }
+};
+
+StartupHook Probe(std::vector<std::string>& pets)
+{
+    return [&pets](engine::World& w) {
+        auto& obj = w.CreateObject("rider probe");
+        obj.AddComponent<RiderProbe>().pets = &pets;
+        w.DontDestroyOnLoad(obj);
+    };
+}
 } // namespace
 
 TEST_F(RewardsGame, FiveRacesPayEveryFinishIntoTheSavedBalanceShownAtHome)
@@ -90,4 +116,32 @@ TEST_F(RewardsGame, FiveRacesPayEveryFinishIntoTheSavedBalanceShownAtHome)
     for (const auto& [balance, shown] : homes) EXPECT_EQ(shown, std::to_string(balance));
     EXPECT_EQ(homes.front().first, 0);
     EXPECT_GT(homes.back().first, 0);
+}
+
+TEST_F(RewardsGame, TheShoppingAutopilotBuysTheCheapestPetOnceItCanAndRidesItThenAndAfterARestart)
+{
+    std::vector<std::string> pets;
+    ASSERT_EQ(
+        Run({"--headless", "--autoplay", "--autoplay-shop", "--races", "5", "--seed", "1", "--data-dir", dir.Path()},
+            {Probe(pets)}),
+        0);
+    // 50 coins a win: after the third race 150 buy the donkey, the cheapest pet.
+    const auto bought = Events("shop_purchase");
+    ASSERT_EQ(bought.size(), 1u);
+    EXPECT_EQ(bought[0].at("pet"), "Donkey");
+    EXPECT_EQ(Events("shop_equip").size(), 1u);
+    // Six race scenes: the fourth race's is left for the shop and set up again on the way back.
+    EXPECT_EQ(pets, (std::vector<std::string>{"Ostrich", "Ostrich", "Ostrich", "Ostrich", "Donkey", "Donkey"}));
+    const auto saved = Saved();
+    EXPECT_EQ(saved["nCoins"].get<int>(), 5 * 50 - 150);
+
+    // A new process: the pet is still owned and still rides.
+    engine::PreferenceStore prefs(dir.File(engine::PreferenceStore::FileName));
+    EXPECT_EQ(prefs.GetString(PetCollection::EQUIPPED), "Donkey");
+    EXPECT_EQ(prefs.GetInt(std::string(PetCollection::OWNED_PREFIX) + "Donkey"), 1);
+    std::vector<std::string> later;
+    ASSERT_EQ(
+        Run({"--headless", "--autoplay", "--races", "1", "--seed", "2", "--data-dir", dir.Path()}, {Probe(later)}), 0);
+    ASSERT_EQ(later.size(), 1u);
+    EXPECT_EQ(later[0], "Donkey");
 }
