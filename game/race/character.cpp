@@ -97,6 +97,7 @@ void Character::StartRacing()
     StopRandomizingIdle();
     SetTrigger("run");
     state = State::Running;
+    ResetProgress();
 }
 
 bool Character::CheckNearHit(int64_t id) const
@@ -199,8 +200,10 @@ void Character::DoFrame()
     }
     if (jumpToHole) UpdateHoleLanding();
 
+    if (state != State::Running) ResetProgress();
     switch (state) {
     case State::Running:
+        KeepMoving();
         if (!enemy) AimInput();
         if (state == State::Running) {
             const engine::Rigidbody* body = rb.Get();
@@ -210,6 +213,39 @@ void Character::DoFrame()
     case State::Free: SetVelocity({speed, -15, 0}); break;
     default: break;
     }
+}
+
+void Character::ResetProgress()
+{
+    progressMark_ = transform().Position().x;
+    stalledFor_ = 0;
+}
+
+void Character::KeepMoving()
+{
+    const float x = transform().Position().x;
+    if (isSleep || x >= progressMark_ + kMinProgress) {
+        ResetProgress();
+        return;
+    }
+    stalledFor_ += engine::Time::DeltaTime();
+    if (stalledFor_ < kMaxStall) return;
+    const engine::Vector3 p = transform().Position();
+    if (p.y < 0) {
+        // Down in a pit, held against its far wall: it is out of the road as if it had dropped
+        // through, and goes back the way a fall into a hole does.
+        engine::Log::Warningf("[Character] '{}' made no progress for {} s in a pit at x {:.1f}; put back behind it",
+                              gameObject().Name(), kMaxStall, x);
+        Respawn();
+        return;
+    }
+    // Something on the road (a seam, a piece's edge, debris) holds the body: lift it back onto
+    // the road at the running height, where it runs on.
+    engine::Log::Warningf("[Character] '{}' made no progress for {} s at x {:.1f}; put back on the road",
+                          gameObject().Name(), kMaxStall, x);
+    transform().SetPosition({p.x, groundY, p.z});
+    SetVelocity({speed, 0, 0});
+    ResetProgress();
 }
 
 void Character::AimInput()

@@ -170,6 +170,9 @@ public:
 
 private:
     void UpdateAI();
+    /// A Running runner that has not moved forward for kMaxStall s is put back on the road.
+    void KeepMoving();
+    void ResetProgress();
     void AimInput();
     void UpdateHoleLanding();
     void Respawn();
@@ -198,5 +201,9 @@ private:
     std::optional<::BotInfo> botInfo_;
     int index_ = 0;
     int failCount_ = 0;
+    static constexpr float kMinProgress = 1; ///< units forward that count as progress
+    static constexpr float kMaxStall = 1;    ///< s without progress before the runner is put back
+    float progressMark_ = 0;                 ///< x at the start of the current stall window
+    float stalledFor_ = 0;                   ///< s of running without progress
     static inline engine::Ref<Obstacle> currentHole_;
 };

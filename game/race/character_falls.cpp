@@ -114,8 +114,12 @@ void Character::Respawn()
 {
     engine::Transform& tr = transform();
     const engine::Vector3 p = tr.Position();
-    tr.SetPosition({p.x - 50, 2.15f, p.z});
+    // Put down at the running height with no fall left in it: a body set even a little into
+    // the road catches the next road piece's edge at a seam and runs on the spot.
+    tr.SetPosition({p.x - 50, groundY, p.z});
+    SetVelocity({speed, 0, 0});
     state = State::Running;
+    ResetProgress();
     SetTrigger("run");
     jumpToHole = false;
     jumpBack = false;

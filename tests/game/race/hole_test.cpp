@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/log.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigidbody.h"
 #include "game/race/hole.h"
@@ -77,6 +78,23 @@ TEST_F(HoleFixture, AJumpThatLandsInsideTheHoleSinksBack)
     ASSERT_TRUE(rw.StepUntil([&] { return player->FailCount() == 1; }, 300));
     EXPECT_FALSE(player->JumpBack());
     EXPECT_EQ(rw.gp->FailList(), std::vector<int>{2});
+}
+
+TEST_F(HoleFixture, ARunnerRunningInThePitHeldByItsWallIsPutBackAsAFall)
+{
+    // A bot's scheduled jump may fire while it drops into the pit: it takes off down there,
+    // lands at that depth and runs against the pit's far wall, where friction (the pets' 0.3)
+    // holds it up.
+    player->gameObject().GetComponent<engine::BoxCollider>()->SetFriction(0.3f);
+    ASSERT_TRUE(rw.StepUntil([&] { return player->GetState() == Character::State::Free; }, 600));
+    ASSERT_TRUE(rw.StepUntil([&] { return player->transform().Position().y < -3; }, 60));
+    engine::LogCapture log;
+    player->StopJumpThenRun(); // as a jump landing down there ends
+    ASSERT_TRUE(rw.StepUntil([&] { return player->FailCount() == 1; }, 300)) << "never put back";
+    EXPECT_LT(X(), holeX - 30);
+    EXPECT_NEAR(player->transform().Position().y, Character::groundY, 0.1f);
+    EXPECT_EQ(rw.gp->FailList(), std::vector<int>{2});
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "in a pit"));
 }
 
 TEST_F(HoleFixture, AGoodJumpClearsTheHole)
