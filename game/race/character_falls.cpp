@@ -123,6 +123,9 @@ void Character::Respawn()
     SetTrigger("run");
     jumpToHole = false;
     jumpBack = false;
+    // Back behind obstacles it has already reacted to (the hole it fell into first): it reacts to
+    // them again, or nothing would schedule a bot's jump over that hole.
+    nearHitList.clear();
     if (engine::LineRenderer* line = lineRenderer.Get()) line->gameObject().SetActive(false);
     if (!enemy) {
         if (Obstacle* h = currentHole_.Get()) {

@@ -133,3 +133,25 @@ TEST_F(HoleFixture, ABotRunningIntoTheHoleCountsNoFailure)
     EXPECT_EQ(Character::CurrentHole(), nullptr) << "bots never set the player's hole";
     EXPECT_EQ(bot.FailCount(), 0);
 }
+
+TEST_F(HoleFixture, ABotPutBackBehindAHoleReactsToItAgain)
+{
+    Character& bot = rw.Runner(true, 60, -6);
+    bot.SetBotInfo(BotInfo(0, 1));      // every scheduled jump is a good one
+    bot.AddNearHit(hole->InstanceId()); // but this time none is scheduled: it runs in
+    rw.Step(1);
+    bot.StartRacing();
+    ASSERT_TRUE(rw.StepUntil([&] { return bot.GetState() == Character::State::Free; }, 600));
+    ASSERT_TRUE(rw.StepUntil([&] { return bot.GetState() == Character::State::Running; }, 300));
+    ASSERT_LT(bot.transform().Position().x, holeX - 30) << "put back behind the hole";
+    // In front of the same hole again, it gets its jump over it.
+    bool fellAgain = false;
+    ASSERT_TRUE(rw.StepUntil(
+        [&] {
+            fellAgain = fellAgain || bot.GetState() == Character::State::Free;
+            return bot.transform().Position().x > holeX + 20;
+        },
+        600));
+    EXPECT_FALSE(fellAgain);
+    EXPECT_TRUE(bot.CheckNearHit(hole->InstanceId()));
+}
