@@ -25,7 +25,10 @@ void MovingObstacle::Init(int index)
 
 void MovingObstacle::NearHit(Character&)
 {
-    if (sequence.IsActive()) return;
+    // The loop is made once; a hit kills it (the handle then reads as inactive) and a knocked
+    // loose obstacle stays still for every runner after.
+    if (sequenceMade_ || !visible) return;
+    sequenceMade_ = true;
     engine::Transform& tr = transform();
     sequence = engine::Tweens::Sequence()
                    .Append(engine::Tweens::LocalMove(tr, end, 0.8f))

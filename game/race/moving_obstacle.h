@@ -31,4 +31,5 @@ public:
 
 private:
     engine::SequenceHandle sequence;
+    bool sequenceMade_ = false; ///< the first near hit has made the loop
 };

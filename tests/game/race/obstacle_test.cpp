@@ -287,8 +287,28 @@ TEST_F(ObstacleFixture, OnlyTheFirstRunnerFallsOnAMovingObstacle)
     EXPECT_FALSE(vol.IsTrigger());
     EXPECT_FALSE(body.IsKinematic());
     EXPECT_FALSE(gate.IsMoving()) << "the loop is killed where it stands";
+    Character& c = Racer(true, 80, 0);
+    gate.NearHit(c);
+    EXPECT_FALSE(gate.IsMoving()) << "the next runner coming near leaves a hit obstacle still";
     rw.Step(55);
     EXPECT_FALSE(m.ActiveSelf()) << "gone a second after the hit";
+}
+
+TEST_F(ObstacleFixture, AMovingObstacleHitBeforeAnyRunnerCameNearNeverStartsMoving)
+{
+    // While the jump tutorial is pending no runner comes near, but one may still touch it.
+    auto& root = rw.w.CreateObject("Group");
+    root.transform().SetPosition({100, 0, 0});
+    auto& m = rw.w.CreateObject("Gate", &root.transform());
+    auto& gate = m.AddComponent<MovingObstacle>();
+    gate.startPosition = {0, 0, 0};
+    gate.endPosition = {0, 10, 0};
+    gate.Init(0);
+    Character& a = Racer(true, 0, 0);
+    Go();
+    gate.OnHit(a);
+    gate.NearHit(a);
+    EXPECT_FALSE(gate.IsMoving());
 }
 
 TEST_F(ObstacleFixture, AMovingObstacleLoopsAfterTheFirstNearHit)
