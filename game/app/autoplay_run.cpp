@@ -10,8 +10,6 @@
 #include "game/data/profile.h"
 #include "game/devtools/autopilot.h"
 #include "game/race/gameplay.h"
-#include "game/ui/scene_manager.h"
-#include "game/ui/screens.h"
 
 namespace
 {
@@ -19,12 +17,12 @@ AutoplayOptions g_options;
 const CliContext* g_context = nullptr;
 bool g_failed = false;
 
-bool ResultShown()
+/// Whether the race last counted has written all its events: its finish sequence logged the
+/// last one, or its scene is already gone.
+bool CountedRaceDone(int64_t counted)
 {
-    Ravo::SceneManager* sm = Ravo::SceneManager::Initialized ? Ravo::SceneManager::Instance() : nullptr;
-    if (!sm || sm->Busy()) return false;
-    auto* result = dynamic_cast<Ravo::UIResult*>(sm->GetLoadedScene(Ravo::SceneID::Result));
-    return result && result->gameObject().ActiveInHierarchy();
+    const Gameplay* gp = Gameplay::Instance();
+    return !gp || gp->InstanceId() != counted || gp->FinishSequenceDone();
 }
 } // namespace
 
@@ -82,7 +80,7 @@ void AutoplayKeeper::Update()
         engine::Log::Infof("autoplay: race {} of {} finished in place {}; level {} next", finished_, races,
                            gp->PlayerPosition(), profile ? profile->Level() : 0);
     }
-    if (finished_ >= races && ResultShown()) {
+    if (finished_ >= races && CountedRaceDone(counted_)) {
         // The save is written on the profile's next frame; write it now, the run ends here. A run
         // whose progress could not be kept has not done what it was asked.
         if (Profile* profile = Profile::Instance(); profile && !profile->SaveLocal()) {

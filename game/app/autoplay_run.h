@@ -1,9 +1,10 @@
 #pragma once
 // The whole game played by the autopilot: `leapriders --headless --autoplay --races N`. The
 // autopilot taps the home screen, plays the race and taps the result's next button through the
-// real pointer, as a player would; a keeper object counts the races won and asks the game to
-// quit once the Nth race's result is on screen. A loop that stops moving (no race finished for
-// ten minutes of game time) quits too, and the run's exit code says it failed.
+// real pointer, as a player would; a keeper object counts the races at the finish line and asks
+// the game to quit once the Nth race's finish sequence has logged its last event (whatever the
+// screens after it do). A loop that stops moving (no race finished for ten minutes of game
+// time) quits too, and the run's exit code says it failed.
 //
 //   AddAutoplayOptions(app, ctx);          // --autoplay, --races N on the main command
 //   AddAutoplayStartup(world);             // start-up hook: nothing unless --autoplay was given
@@ -56,7 +57,7 @@ public:
 
 private:
     int finished_ = 0;
-    int64_t counted_ = 0;   ///< instance id of the race scene last counted
+    int64_t counted_ = 0; ///< instance id of the race scene last counted
     double lastProgress_ = -1;
     bool done_ = false;
 };

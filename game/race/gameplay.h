@@ -134,6 +134,8 @@ public:
     GameStateManager& StateManager() { return stateManager; }
     bool IsPlaying() const { return stateManager.CurrentState() == &playState; }
     bool IsWon() const { return stateManager.CurrentState() == &winState; }
+    /// The finish sequence has run to its end and logged the race's last event.
+    bool FinishSequenceDone() const { return finishSequenceDone_; }
 
     void Awake() override;
     void Start() override;
@@ -197,7 +199,8 @@ private:
     int p = 0;               ///< bots behind the player while counting
     std::string playerPositionString = "1st";
     engine::Ref<Obstacle> aheadObstacle;
-    bool freezeAll = false; ///< the tutorial has frozen the field
+    bool freezeAll = false;           ///< the tutorial has frozen the field
+    bool finishSequenceDone_ = false; ///< IEFinish has logged "level_{L}_complete"
 
     // Set-up state.
     int tmpLane = -1; ///< lane sign of the bot being placed: +1 is z = +6, -1 is z = -6

@@ -71,4 +71,5 @@ engine::Routine Gameplay::IEFinish()
         });
     }
     Analytics::LogEvent("level_" + std::to_string(CurrentLevel() - 1) + "_complete");
+    finishSequenceDone_ = true;
 }

@@ -161,11 +161,13 @@ TEST_F(AutoplayLoop, TwelveRacesInARowAdvanceTheSaveLogEachRaceInOrderPaceTheAds
         const std::ptrdiff_t pos = IndexOfPrefix(events, L + "finish_pos_");
         const std::ptrdiff_t time = IndexOfPrefix(events, L + "finish_time_");
         const std::ptrdiff_t fail = IndexOfPrefix(events, L + "finish_fail_");
+        const std::ptrdiff_t complete = IndexOfPrefix(events, L + "complete");
         ASSERT_GE(home, 0) << L;
         EXPECT_LT(home, start) << L;
         EXPECT_LT(start, pos) << L;
         EXPECT_LT(pos, time) << L;
         EXPECT_LT(time, fail) << L;
+        EXPECT_LT(fail, complete) << L << " (the last race's too: the run ends after its events)";
         if (!homes.empty()) {
             EXPECT_GT(home, homes.back()) << L;
         }

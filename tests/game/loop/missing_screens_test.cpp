@@ -67,9 +67,9 @@ TEST_F(MissingScreens, WithoutTheResultScreenTheNextRaceFollowsThePodium)
 {
     const ContentWithout content("scenes/Result.json");
     engine::LogCapture log;
-    // The run ends at its frame limit: with no result screen the autopilot has nothing to tap
-    // to end on, but the races go on.
-    EXPECT_EQ(Run({"--headless", "--autoplay", "--races", "3", "--frames", "3000", "--seed", "1", "--assets",
+    // With no result screen the autopilot has nothing to tap, but the races go on, and the run
+    // counts them at the finish: it ends after the third (the frame limit is only a backstop).
+    EXPECT_EQ(Run({"--headless", "--autoplay", "--races", "3", "--frames", "20000", "--seed", "1", "--assets",
                    content.Path(), "--data-dir", data.Path()}),
               0);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "scenes/Result"));
@@ -77,4 +77,6 @@ TEST_F(MissingScreens, WithoutTheResultScreenTheNextRaceFollowsThePodium)
     EXPECT_TRUE(Logged("level_1_complete"));
     EXPECT_TRUE(Logged("level_2_start"));
     EXPECT_TRUE(Logged("level_3_start")) << "the missing screen costs its wait once, not every race";
+    EXPECT_TRUE(Logged("level_3_complete"));
+    EXPECT_FALSE(Logged("level_4_start")) << "three races, then the run ends";
 }
