@@ -44,6 +44,10 @@ VoiceHandle NullAudioDevice::Play(const std::shared_ptr<const AudioClip>& clip, 
     v.paused = false;
     ++live_;
     ++playsStarted_;
+    PlayRecord& r = plays_[static_cast<std::size_t>(playsStarted_ % kPlayRecord)];
+    r.clip = clip;
+    r.params = params;
+    r.number = playsStarted_;
     return {static_cast<uint32_t>(slot), v.generation};
 }
 
@@ -83,6 +87,16 @@ const VoiceParams* NullAudioDevice::Params(VoiceHandle voice) const
     const Voice* v = Find(voice);
     return v ? &v->params : nullptr;
 }
+
+std::vector<NullAudioDevice::PlayRecord> NullAudioDevice::Plays() const
+{
+    std::vector<PlayRecord> out;
+    const int64_t first = std::max({recordedFrom_ + 1, playsStarted_ - kPlayRecord + 1, int64_t{1}});
+    for (int64_t n = first; n <= playsStarted_; ++n) out.push_back(plays_[static_cast<std::size_t>(n % kPlayRecord)]);
+    return out;
+}
+
+void NullAudioDevice::ClearPlays() { recordedFrom_ = playsStarted_; }
 
 void NullAudioDevice::SetListener(const Vector3& position, const Quaternion&) { listenerPosition_ = position; }
 

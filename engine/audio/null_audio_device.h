@@ -1,6 +1,8 @@
 #pragma once
 // The silent device: keeps every voice's playback position as a real one would (advancing by
 // real time times pitch), so "is it still playing" answers the same headless as with sound.
+// It also keeps a record of the last plays it was asked for (clip, volume, pitch), for tests
+// that check what a moment of the game sounds like.
 #include <algorithm>
 #include <vector>
 
@@ -16,6 +18,7 @@ public:
     explicit NullAudioDevice(int maxVoices = 64) : maxVoices_(maxVoices)
     {
         voices_.reserve(static_cast<std::size_t>(std::max(maxVoices, 0)));
+        plays_.resize(kPlayRecord);
     }
     const char* Name() const override { return "null"; }
 
@@ -33,7 +36,20 @@ public:
     void SetPaused(bool paused) override { paused_ = paused; }
     void Update(float realSeconds) override;
 
+    /// One play as it was asked for (kept after the voice has ended).
+    struct PlayRecord
+    {
+        std::weak_ptr<const AudioClip> clip;
+        VoiceParams params;
+        int64_t number = 0; ///< 1 for the device's first play, counting on
+    };
+    static constexpr int kPlayRecord = 256; ///< plays remembered; older ones drop out
+
     // What a test can look at.
+    /// The remembered plays, oldest first (at most kPlayRecord).
+    std::vector<PlayRecord> Plays() const;
+    /// Forgets the remembered plays (the count of PlaysStarted goes on).
+    void ClearPlays();
     int64_t PlaysStarted() const { return playsStarted_; }
     float MasterVolume() const { return masterVolume_; }
     bool Paused() const { return paused_; }
@@ -56,6 +72,8 @@ private:
     void Release(Voice& v);
 
     std::vector<Voice> voices_;
+    std::vector<PlayRecord> plays_; ///< a ring of kPlayRecord entries, made once
+    int64_t recordedFrom_ = 0;      ///< plays before this number were cleared
     int maxVoices_;
     int live_ = 0;
     int64_t playsStarted_ = 0;
