@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+
 #include "engine/app/sdl_input.h"
 #include "engine/core/log.h"
 
@@ -9,7 +11,10 @@ namespace engine
 {
 void SdlDeviceBackend::Vibrate(int milliseconds, int amplitude)
 {
-    Log::Infof("[Device] vibrate {} ms at {}", milliseconds, amplitude);
+    // Formatted on the stack: a vibration in play allocates nothing.
+    char line[64];
+    const auto end = fmt::format_to_n(line, sizeof line, "[Device] vibrate {} ms at {}", milliseconds, amplitude);
+    Log::Info(std::string_view(line, std::min(end.size, sizeof line)));
     input_.Rumble(static_cast<float>(amplitude) / 255.f, milliseconds);
 }
 

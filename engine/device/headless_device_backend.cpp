@@ -1,18 +1,33 @@
 #include "engine/device/headless_device_backend.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 
 namespace engine
 {
+HeadlessDeviceBackend::HeadlessDeviceBackend() { vibrations_.reserve(kVibrationRecord); }
+
+void HeadlessDeviceBackend::Record(Vibration v)
+{
+    // A race vibrates at every leap: the record keeps the newest and never grows past its room.
+    if (vibrations_.size() == kVibrationRecord)
+        vibrations_.erase(vibrations_.begin(), vibrations_.begin() + kVibrationRecord / 2);
+    vibrations_.push_back(v);
+}
+
 void HeadlessDeviceBackend::Vibrate(int milliseconds, int amplitude)
 {
-    vibrations_.push_back({milliseconds, amplitude});
-    Log::Infof("vibrate {} ms at amplitude {}", milliseconds, amplitude);
+    Record({milliseconds, amplitude});
+    // Formatted on the stack: a vibration in play allocates nothing.
+    char line[64];
+    const auto end = fmt::format_to_n(line, sizeof line, "vibrate {} ms at amplitude {}", milliseconds, amplitude);
+    Log::Info(std::string_view(line, std::min(end.size, sizeof line)));
 }
 
 void HeadlessDeviceBackend::VibrateDefault()
 {
-    vibrations_.push_back({0, 0});
+    Record({0, 0});
     Log::Info("vibrate (default pattern)");
 }
 

@@ -12,6 +12,7 @@ namespace engine
 class HeadlessDeviceBackend : public DeviceBackend
 {
 public:
+    HeadlessDeviceBackend();
     const char* Name() const override { return "headless"; }
     void Vibrate(int milliseconds, int amplitude) override;
     void VibrateDefault() override;
@@ -26,11 +27,15 @@ public:
     {
         int milliseconds, amplitude; ///< 0, 0 for the default vibration
     };
+    static constexpr std::size_t kVibrationRecord = 1024; ///< the newest vibrations kept
+    /// The vibrations asked for, oldest first (the oldest half goes once the record is full).
     const std::vector<Vibration>& Vibrations() const { return vibrations_; }
     const std::vector<std::string>& OpenedAddresses() const { return opened_; }
     const std::vector<std::string>& Toasts() const { return toasts_; }
 
 private:
+    void Record(Vibration v);
+
     std::vector<Vibration> vibrations_;
     std::vector<std::string> opened_;
     std::vector<std::string> toasts_;
