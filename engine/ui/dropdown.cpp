@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_layout.h"
 #include "engine/ui/rect_mask.h"
@@ -65,6 +66,7 @@ void Dropdown::OnPointerClick(PointerEvent& e)
         Hide();
     else
         Show();
+    EventSystem::Of(world()).onControlClicked.Invoke();
 }
 
 void Dropdown::Show()

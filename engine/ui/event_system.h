@@ -17,6 +17,7 @@
 #include "engine/input/input_system.h"
 #include "engine/ui/pointer_event.h"
 #include "engine/ui/rect.h"
+#include "engine/ui/ui_event.h"
 
 namespace engine
 {
@@ -34,13 +35,13 @@ struct UiRaycastHit
 struct UiDrawItem
 {
     const Graphic* graphic;
-    const Canvas* canvas;  ///< root canvas
-    Rect canvasRect;       ///< canvas units
-    Rect screenRect;       ///< pixels, origin bottom-left
-    Color color;           ///< final colour, group alpha included
-    bool clipped;          ///< clipRect applies (a RectMask above)
-    Rect clipRect;         ///< pixels
-    float rotation;        ///< degrees about the screen normal, summed over the local z rotations
+    const Canvas* canvas; ///< root canvas
+    Rect canvasRect;      ///< canvas units
+    Rect screenRect;      ///< pixels, origin bottom-left
+    Color color;          ///< final colour, group alpha included
+    bool clipped;         ///< clipRect applies (a RectMask above)
+    Rect clipRect;        ///< pixels
+    float rotation;       ///< degrees about the screen normal, summed over the local z rotations
 };
 
 class EventSystem : public WorldSystem, public PointerOverUIProvider
@@ -67,6 +68,9 @@ public:
     void CollectDrawList(std::vector<UiDrawItem>& out);
 
     float dragThreshold = 10; ///< pixels a pointer moves before a drag starts
+    /// A button, toggle or drop-down took a click (after its own listeners ran): where the game
+    /// answers every control alike, with its click sound.
+    UiEvent<> onControlClicked;
 
     // Canvases register themselves while enabled.
     void AddCanvas(Canvas& c);

@@ -1,5 +1,6 @@
 #include "engine/ui/toggle.h"
 
+#include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 
 namespace engine
@@ -26,7 +27,10 @@ void Toggle::Awake()
 
 void Toggle::OnPointerClick(PointerEvent& e)
 {
-    if (IsActiveAndEnabled() && IsInteractable()) SetIsOn(!isOn_);
+    if (!IsActiveAndEnabled() || !IsInteractable()) return;
+    EventSystem& events = EventSystem::Of(world()); // a listener may destroy this toggle
+    SetIsOn(!isOn_);
+    events.onControlClicked.Invoke();
 }
 
 void Toggle::UpdateGraphic()

@@ -356,3 +356,23 @@ TEST_F(ControlsTest, ScrollViewGlidesAfterAFlickWithInertia)
     EXPECT_EQ(sv.Velocity(), Vector2(0, 0)) << "it comes to rest";
     EXPECT_LE(content.AnchoredPosition().y, 4000);
 }
+
+TEST_F(ControlsTest, EveryControlReportsItsClickToTheEventSystemAfterItsOwnListeners)
+{
+    std::string order;
+    EventSystem::Of(world).onControlClicked.AddListener([&] { order += "any "; });
+    Button& b = MakeButton();
+    b.onClick.AddListener([&] { order += "button "; });
+    Toggle& t = ui::CreateToggle(root, "Toggle", true);
+    ui::Layout(t).Place({0, 0}, {200, 200}, {600, 100});
+    t.onValueChanged.AddListener([&](bool) { order += "toggle "; });
+
+    Tap({200, 200});
+    Tap({700, 200});
+    Swipe({200, 200}, {900, 900}); // no click: nothing to report
+    EXPECT_EQ(order, "button any toggle any ");
+
+    b.interactable = false;
+    Tap({200, 200});
+    EXPECT_EQ(order, "button any toggle any ") << "a control that takes no click reports none";
+}
