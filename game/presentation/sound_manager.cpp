@@ -41,12 +41,53 @@ void SoundManager::Awake()
         sfxPlayer = NewPlayer(gameObject());
         musicPlayer = NewPlayer(gameObject());
     }
+    if (engine::AudioSource* music = musicPlayer.Get()) music->volume = kMusicVolume;
+    musicWasOn_ = MusicOn();
     for (const std::string& key : list) LoadAudioClip(key);
+}
+
+void SoundManager::Update()
+{
+    // The settings dialog only writes the preference: the loop follows it from here.
+    const bool on = MusicOn();
+    if (on == musicWasOn_) return;
+    musicWasOn_ = on;
+    if (backgroundMusic_.empty()) return;
+    if (on)
+        PlayMusic(backgroundMusic_, true);
+    else if (currentMusicKey == backgroundMusic_)
+        StopMusic();
+}
+
+void SoundManager::SetBackgroundMusic(const std::string& key)
+{
+    if (key == backgroundMusic_ && (key.empty() || currentMusicKey == key)) return;
+    if (!backgroundMusic_.empty() && currentMusicKey == backgroundMusic_) StopMusic();
+    backgroundMusic_ = key;
+    if (!key.empty()) PlayMusic(key, true);
+}
+
+void SoundManager::DuckMusic(bool duck)
+{
+    if (duck == ducked_) return;
+    ducked_ = duck;
+    engine::AudioSource* music = musicPlayer.Get();
+    if (!music) return;
+    duckTween_.Kill();
+    engine::Ref<engine::AudioSource> ref(music);
+    duckTween_ = engine::Tweens::To([ref] { return ref ? ref->volume : 0.f; },
+                                    [ref](float v) {
+                                        if (ref) ref->volume = v;
+                                    },
+                                    duck ? kDuckedVolume : kMusicVolume, kDuckSeconds)
+                     .SetUpdate(true)
+                     .SetLink(*this);
 }
 
 void SoundManager::OnDestroy()
 {
     engine::Tweens::Kill(this);
+    duckTween_.Kill();
     Singleton<SoundManager>::OnDestroy();
 }
 

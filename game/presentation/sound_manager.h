@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/tween/tween_handle.h"
 #include "game/util/singleton.h"
 
 namespace engine
@@ -47,10 +48,23 @@ public:
     void ResumeMusic();
     void SetLoopMusic(bool value);
 
+    /// The loop meant to play in the background (a theme's music; empty: none). It plays while
+    /// the music setting is on, stops when the player turns music off and comes back when it is
+    /// turned on again; the same key again goes on without a restart.
+    void SetBackgroundMusic(const std::string& key);
+    const std::string& BackgroundMusic() const { return backgroundMusic_; }
+    /// Lowers the music under something that should be heard (the results), or brings it back.
+    void DuckMusic(bool duck);
+    bool MusicDucked() const { return ducked_; }
+    static constexpr float kMusicVolume = 0.55f; ///< music sits under the effects
+    static constexpr float kDuckedVolume = 0.2f; ///< music under the results
+    static constexpr float kDuckSeconds = 0.4f;  ///< real seconds of the volume's glide
+
     /// Pitched players made so far (free and busy).
     int PitchedPlayerCount() const { return static_cast<int>(pitchedSfxPlayers.size() + busyPitchedPlayers_.size()); }
 
     void Awake() override;
+    void Update() override;
     void OnDestroy() override;
 
     engine::Ref<engine::AudioSource> sfxPlayer;                    ///< ordinary effects
@@ -67,4 +81,8 @@ private:
     std::list<engine::Ref<engine::AudioSource>>
         busyPitchedPlayers_;                          ///< sounding; nodes move between the lists without allocating
     std::unordered_set<std::string> reportedMissing_; ///< keys whose missing clip was logged
+    std::string backgroundMusic_;
+    bool musicWasOn_ = false; ///< the music setting as last seen (its changes start and stop the loop)
+    bool ducked_ = false;
+    engine::TweenHandle duckTween_;
 };

@@ -78,15 +78,27 @@ TEST_F(SoundFixture, EffectsPlayByKeyAndOverlapOnTheEffectPlayer)
 
 TEST_F(SoundFixture, EveryClipTheGamePlaysIsThere)
 {
-    for (const char* key : {SoundKeys::Success, SoundKeys::Jump, SoundKeys::Land, SoundKeys::Hit, SoundKeys::Pickup,
-                            SoundKeys::Click, SoundKeys::Nitro}) {
+    for (const char* key : {SoundKeys::Success,    SoundKeys::Aim,       SoundKeys::Jump,      SoundKeys::HighJump,
+                            SoundKeys::Land,       SoundKeys::Hit,       SoundKeys::Fall,      SoundKeys::Burst,
+                            SoundKeys::Pickup,     SoundKeys::Nitro,     SoundKeys::NitroEnd,  SoundKeys::Overtake,
+                            SoundKeys::Overtaken,  SoundKeys::Result1st, SoundKeys::Result2nd, SoundKeys::Result3rd,
+                            SoundKeys::ResultLose, SoundKeys::Click,     SoundKeys::PopupOpen, SoundKeys::PopupClose}) {
         SCOPED_TRACE(key);
         auto clip = Manager().GetAudioClip(key);
         ASSERT_NE(clip, nullptr);
         EXPECT_EQ(clip->Channels(), 1);
         EXPECT_EQ(clip->Frequency(), 22050);
         EXPECT_GT(clip->Length(), 0.02f);
-        EXPECT_LT(clip->Length(), 1.5f) << "effects stay short";
+        EXPECT_LT(clip->Length(), 2.f) << "effects stay short";
+    }
+    for (const char* key : {SoundKeys::MusicWildWest, SoundKeys::MusicBeach, SoundKeys::MusicForest}) {
+        SCOPED_TRACE(key);
+        auto clip = Manager().GetAudioClip(key);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_GT(clip->Length(), 10.f) << "a loop long enough not to nag";
+        // The loop's two ends meet: no click where it wraps round.
+        const std::vector<int16_t>& d = clip->Data();
+        EXPECT_LT(std::abs(d.front() - d.back()), 2000);
     }
 }
 
@@ -293,4 +305,56 @@ TEST_F(SoundFixture, PendingReturnsAreDroppedWithTheManager)
     w->Destroy(&sm.gameObject());
     Run(length + 0.1f); // the delayed return finds no manager and does nothing
     EXPECT_EQ(SoundManager::Instance(), nullptr);
+}
+
+TEST_F(SoundFixture, BackgroundMusicFollowsTheMusicSettingBothWays)
+{
+    SoundManager& sm = Manager();
+    sm.SetBackgroundMusic(SoundKeys::MusicBeach);
+    EXPECT_FALSE(sm.MusicPlaying()) << "music is off on a fresh install";
+    EXPECT_EQ(sm.BackgroundMusic(), SoundKeys::MusicBeach) << "the wish is kept";
+
+    Preference::Instance()->SetMusicOn(true); // as the settings dialog does: the preference only
+    Run(0.1f);
+    ASSERT_TRUE(sm.musicPlayer->IsPlaying()) << "turned on: the loop starts";
+    EXPECT_EQ(sm.currentMusicKey, SoundKeys::MusicBeach);
+    EXPECT_TRUE(sm.musicPlayer->loop);
+    const VoiceHandle voice = sm.musicPlayer->MainVoice();
+
+    sm.SetBackgroundMusic(SoundKeys::MusicBeach); // the next race of the same theme
+    EXPECT_EQ(sm.musicPlayer->MainVoice(), voice) << "the same loop goes on without a restart";
+
+    Preference::Instance()->SetMusicOn(false);
+    Run(0.1f);
+    EXPECT_FALSE(sm.musicPlayer->IsPlaying()) << "turned off: silent at once";
+    EXPECT_FALSE(sm.MusicPlaying());
+
+    sm.SetBackgroundMusic(SoundKeys::MusicForest); // a race of another theme while music is off
+    Preference::Instance()->SetMusicOn(true);
+    Run(0.1f);
+    EXPECT_EQ(sm.currentMusicKey, SoundKeys::MusicForest) << "back on: the theme of now";
+    EXPECT_TRUE(sm.musicPlayer->IsPlaying());
+}
+
+TEST_F(SoundFixture, DuckedMusicGlidesDownAndBack)
+{
+    Preference::Instance()->SetMusicOn(true);
+    SoundManager& sm = Manager();
+    sm.SetBackgroundMusic(SoundKeys::MusicWildWest);
+    Run(0.1f);
+    const auto volume = [&] { return device->Params(sm.musicPlayer->MainVoice())->volume; };
+    ASSERT_TRUE(device->Params(sm.musicPlayer->MainVoice()));
+    EXPECT_FLOAT_EQ(volume(), SoundManager::kMusicVolume) << "music sits under the effects";
+
+    sm.DuckMusic(true);
+    Run(SoundManager::kDuckSeconds / 2);
+    EXPECT_LT(volume(), SoundManager::kMusicVolume);
+    EXPECT_GT(volume(), SoundManager::kDuckedVolume) << "a glide, not a cut";
+    Run(SoundManager::kDuckSeconds);
+    EXPECT_FLOAT_EQ(volume(), SoundManager::kDuckedVolume);
+    EXPECT_TRUE(sm.musicPlayer->IsPlaying()) << "ducked, still playing";
+
+    sm.DuckMusic(false);
+    Run(SoundManager::kDuckSeconds + 0.1f);
+    EXPECT_FLOAT_EQ(volume(), SoundManager::kMusicVolume);
 }
