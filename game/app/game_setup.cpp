@@ -12,6 +12,7 @@
 #include "engine/ui/ui_registration.h"
 #include "game/data/data_registration.h"
 #include "game/devtools/devtools_registration.h"
+#include "game/presentation/feedback.h"
 #include "game/presentation/presentation_audio_components.h"
 #include "game/presentation/presentation_render_components.h"
 #include "game/race/race_registration.h"
@@ -48,5 +49,6 @@ void PrepareWorld(engine::World& world)
     RegisterGameComponents();
     engine::InstallContentUnitLoader(world);
     engine::InputSystem::Of(world);
-    engine::EventSystem::Of(world);
+    // Every button, toggle and drop-down of every screen answers a click with the same sound.
+    engine::EventSystem::Of(world).onControlClicked.AddListener([] { Feedback::ControlClicked(); });
 }

@@ -16,6 +16,7 @@
 #include "engine/render/line_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/tween/tweens.h"
+#include "game/presentation/feedback.h"
 #include "game/race/gameplay.h"
 #include "game/race/hole.h"
 #include "game/race/obstacle.h"
@@ -140,6 +141,12 @@ bool Character::IsNitroBoost() const
 }
 
 bool Character::Invisible() const { return IsNitroBoost() || startHighJump; }
+
+bool Character::PlayerFeels() const
+{
+    const Gameplay* gp = Gameplay::Instance();
+    return !enemy && state != State::Finish && !(gp && gp->IsWon());
+}
 
 Obstacle* Character::CurrentHole() { return currentHole_.Get(); }
 
@@ -270,6 +277,7 @@ void Character::AimInput()
         }
         sweep_ = engine::StartRoutine(*this, LoopAngle(startAngle));
         ShowLine(true);
+        Feedback::AimStarted();
     }
     if (engine::Input::GetMouseButtonUp(0) && touched && !nitro) {
         touched = false;
@@ -323,6 +331,8 @@ void Character::Jump(float jumpAngle)
     jumpV0_ = StartVelocityFor();
     jumpTime = GetJumpTime(jumpAngle, jumpV0_);
     const float duration = CustomJumpTime(jumpAngle, jumpTime);
+    if (PlayerFeels())
+        Feedback::TookOff(jumpTakeOff_, !enemy && jumpV0_ == static_cast<float>(GameConst::HighJumpStartVelocity));
     jumpTween =
         engine::Tweens::Virtual(0, jumpTime, duration,
                                 [this](float tt) {
@@ -337,6 +347,7 @@ void Character::Jump(float jumpAngle)
             .OnComplete([this] {
                 StopJumpThenRun();
                 if (enemy) return;
+                if (PlayerFeels()) Feedback::Landed(!jumpToHole);
                 Gameplay* gp = Gameplay::Instance();
                 if (gp && gp->PowerUps() == Gameplay::PowerUpsType::HighJump && startHighJump) {
                     gp->SetPowerUps(Gameplay::PowerUpsType::None);

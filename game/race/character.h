@@ -134,6 +134,8 @@ public:
     bool JumpToHole() const { return jumpToHole; }
     bool JumpBack() const { return jumpBack; }
     bool IsAiming() const { return sweep_.IsRunning(); }
+    /// The player's runner in the race (not on the podium): what it meets is heard and felt.
+    bool PlayerFeels() const;
 
     void Start() override;
     void OnTriggerEnter(engine::Collider& other) override;

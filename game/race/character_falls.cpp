@@ -8,6 +8,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/line_renderer.h"
 #include "engine/tween/tweens.h"
+#include "game/presentation/feedback.h"
 #include "game/race/character.h"
 #include "game/race/gameplay.h"
 #include "game/race/hole.h"
@@ -16,6 +17,7 @@
 void Character::Fall(Obstacle* obstacle)
 {
     if (!enemy && Invisible()) return;
+    if (obstacle && state != State::Fall && PlayerFeels()) Feedback::Crashed(transform().Position());
     StopJump();
     FallAnimation(angle);
     state = State::Fall;
@@ -85,6 +87,7 @@ void Character::InHole(Hole* h)
     }
     jumpBack = false;
     SetTrigger("jump");
+    if (state != State::Free && PlayerFeels()) Feedback::FellIntoHole(transform().Position());
     state = State::Free;
 }
 
@@ -101,7 +104,9 @@ void Character::UpdateHoleLanding()
     if (!h) return;
     const engine::Vector3 p = transform().Position();
     const float hx = h->transform().Position().x;
-    if (p.y < groundY && hx + radius < p.x && p.x < hx + Hole::radius - radius) jumpBack = true;
+    if (jumpBack || !(p.y < groundY && hx + radius < p.x && p.x < hx + Hole::radius - radius)) return;
+    jumpBack = true; // landed in the gap: it drops back
+    if (PlayerFeels()) Feedback::FellIntoHole(p);
 }
 
 void Character::RecordFailure(int obstacleIndex)
@@ -159,6 +164,7 @@ void Character::CheckNitroExpiry()
 
 void Character::StopNitroBoost()
 {
+    if (PlayerFeels()) Feedback::NitroEnded();
     SetTrigger("run");
     baseSpeed = GameConst::NormalSpeed;
     SetAnimSpeed(1);

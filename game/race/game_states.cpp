@@ -10,6 +10,7 @@
 #include "engine/core/time.h"
 #include "game/data/preference.h"
 #include "game/data/profile.h"
+#include "game/presentation/feedback.h"
 #include "game/presentation/sound_manager.h"
 #include "game/race/character.h"
 #include "game/race/gameplay.h"
@@ -129,6 +130,7 @@ void WinState::Enter()
     }
     if (const Preference* pref = Preference::Instance(); pref && pref->VibrationOn())
         if (Ravo::Utils* utils = Ravo::Utils::Instance()) utils->VibrateHeavy();
+    Feedback::Finished();
 }
 
 void WinState::Execute()

@@ -4,6 +4,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
 #include "engine/tween/tweens.h"
+#include "game/presentation/feedback.h"
 #include "game/race/character.h"
 #include "game/race/platform.h"
 
@@ -66,6 +67,7 @@ void Gameplay::NitroBoost()
 {
     powerUps_ = PowerUpsType::NitroBoost;
     if (Character* p = player.Get()) p->NitroBoost();
+    Feedback::NitroStarted();
     PowerUpsMessage(PowerUpsType::NitroBoost);
 }
 

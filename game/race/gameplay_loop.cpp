@@ -13,6 +13,7 @@
 #include "engine/ui/dropdown.h"
 #include "engine/ui/text.h"
 #include "game/data/profile.h"
+#include "game/presentation/feedback.h"
 #include "game/race/character.h"
 #include "game/race/gameplay.h"
 #include "game/race/obstacle.h"
@@ -172,6 +173,7 @@ void Gameplay::UpdateStandings()
         break;
     }
     if (_playerPosition != PlayerPosition()) {
+        Feedback::StandingChanged(PlayerPosition(), _playerPosition);
         SetPlayerPosition(_playerPosition);
         SetPlayerPositionText(PlayerPosition());
     }

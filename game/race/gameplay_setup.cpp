@@ -15,6 +15,7 @@
 #include "engine/ui/text.h"
 #include "game/content/asset_manager.h"
 #include "game/data/profile.h"
+#include "game/presentation/feedback.h"
 #include "game/race/character.h"
 #include "game/race/gameplay.h"
 #include "game/race/platform.h"
@@ -111,8 +112,9 @@ void Gameplay::Init()
     Character* pl = player.Get();
     const bool sceneRunnerRuns = pl && CanRun(*pl);
     if (pl && !sceneRunnerRuns)
-        engine::Log::Errorf("[Gameplay] the player's runner '{}' has no Rigidbody or no solid collider; it does not race",
-                            pl->gameObject().Name());
+        engine::Log::Errorf(
+            "[Gameplay] the player's runner '{}' has no Rigidbody or no solid collider; it does not race",
+            pl->gameObject().Name());
     if (!sceneRunnerRuns || pl->gameObject().Name() != petPlayerName) {
         const engine::Prefab* model = PetModel(petPlayerName);
         if (!model && !sceneRunnerRuns) {
@@ -188,6 +190,7 @@ void Gameplay::Init()
     SetJumpTutorial(profileLevel == 1 || profileLevel == 3);
     if (engine::SceneObject* g = holdGuide.Get()) g->SetActive(false);
     if (engine::SceneObject* g = releaseGuide.Get()) g->SetActive(false);
+    Feedback::RaceReady(platform.Get());
 }
 
 void Gameplay::CreateRandomBot(const std::vector<BotData>& botList)

@@ -3,6 +3,7 @@
 #include "engine/core/random.h"
 #include "engine/physics/collider.h"
 #include "game/data/profile.h"
+#include "game/presentation/feedback.h"
 #include "game/race/game_const.h"
 
 void PowerUpsItem::RandomType()
@@ -16,6 +17,7 @@ void PowerUpsItem::OnTriggerEnter(engine::Collider& other)
 {
     if (other.gameObject().Layer() != GameConst::PlayerLayer) return;
     gameObject().SetActive(false);
+    Feedback::BoxTaken();
     Gameplay* gp = Gameplay::Instance();
     if (!gp) return;
     gp->HideBoxHint();

@@ -1,5 +1,6 @@
 #include "game/race/static_obstacle.h"
 
+#include "game/presentation/feedback.h"
 #include "game/race/character.h"
 #include "game/race/exploder.h"
 
@@ -18,5 +19,8 @@ void StaticObstacle::OnHit(Character& character)
     case Lane::Mid: burst = exploderMid.Get(); break;
     case Lane::Bot: burst = exploderBot.Get(); break;
     }
-    if (burst) burst->Explode();
+    if (!burst) return;
+    const bool fresh = !burst->Exploded();
+    burst->Explode();
+    if (fresh && character.PlayerFeels()) Feedback::Burst(character.transform().Position());
 }

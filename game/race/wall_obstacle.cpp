@@ -1,5 +1,6 @@
 #include "game/race/wall_obstacle.h"
 
+#include "game/presentation/feedback.h"
 #include "game/race/character.h"
 #include "game/race/exploder.h"
 
@@ -15,4 +16,5 @@ void WallObstacle::OnHit(Character& character)
     if (!visible) return;
     visible = false;
     if (Exploder* e = exploder.Get()) e->Explode();
+    if (character.PlayerFeels()) Feedback::Burst(character.transform().Position());
 }

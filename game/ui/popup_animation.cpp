@@ -4,12 +4,14 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
+#include "game/presentation/feedback.h"
 #include "game/ui/scene_manager.h"
 
 namespace Ravo
 {
 void Popup::AnimateIn()
 {
+    Feedback::DialogOpened();
     if (auto* a = animation.Get())
         a->AnimateIn();
     else
@@ -18,6 +20,7 @@ void Popup::AnimateIn()
 
 void Popup::AnimateOut()
 {
+    Feedback::DialogClosed();
     if (auto* a = animation.Get())
         a->AnimateOut();
     else

@@ -10,6 +10,7 @@
 #include "game/data/preference.h"
 #include "game/data/profile.h"
 #include "game/data/statistics.h"
+#include "game/presentation/feedback.h"
 #include "game/race/gameplay.h"
 #include "game/services/ads.h"
 #include "game/services/analytics.h"
@@ -142,6 +143,7 @@ void UIResult::OnEnable()
     const Gameplay* gp = Gameplay::Instance();
     const int place = gp ? gp->PlayerPosition() : 0;
     if (place < 1) return; // no race behind this screen: the layout's text stays
+    Feedback::ResultShown(place);
     if (auto* t = placeText.Get()) t->text = Gameplay::PositionString(place);
     if (auto* t = headlineText.Get()) t->text = place == 1 ? "YOU WIN!" : place <= 3 ? "GREAT RACE!" : "FINISHED!";
     // Rim and face of the badge by place, the podium's gold, silver and bronze, then plain.
