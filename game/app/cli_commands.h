@@ -34,6 +34,7 @@ struct CliContext
     std::string screenshotWhen;   ///< "aiming" or "release": save that moment of the race instead
     /// Frames after --frames to wait for that moment before the run fails.
     int64_t screenshotWithin = 1800;
+    int windowWidth = 540, windowHeight = 960; ///< the window's size (and the picture's), screen coordinates
 
     // Filled in by the launcher.
     uint64_t usedSeed = 0;                 ///< the seed engine::Random got

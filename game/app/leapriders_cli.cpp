@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "engine/app/headless_platform.h"
+#include "engine/audio/openal/audio_output.h"
 #include "engine/core/app_paths.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -22,11 +23,11 @@
 #include "game/app/render_test_command.h"
 #include "game/app/screenshot_moment.h"
 #include "game/app/services_options.h"
-#include "game/services/service_backends.h"
 #include "game/app/simulate_command.h"
 #include "game/app/windowed_run.h"
 #include "game/devtools/capture_command.h"
 #include "game/devtools/devtools_startup.h"
+#include "game/services/service_backends.h"
 
 namespace Log = engine::Log;
 
@@ -34,13 +35,8 @@ namespace
 {
 // The verbs of the binary, each defined in its own file: one line per verb (`AddCheckLevelsCommand,`).
 const std::vector<CliCommandAdder> kCommands = {
-    AddServiceOptions,
-    AddProfileCommand,
-    AddRenderTestCommand,
-    AddCheckLevelsCommand,
-    AddSimulateCommand,
-    AddCaptureCommand,
-    AddAutoplayOptions,
+    AddServiceOptions,  AddProfileCommand, AddRenderTestCommand, AddCheckLevelsCommand,
+    AddSimulateCommand, AddCaptureCommand, AddAutoplayOptions,
 };
 
 // The game's start-up content, put into the world before its first frame: one line per hook.
@@ -82,6 +78,43 @@ void ApplyCommonOptions(CliContext& ctx)
     Log::Infof("data folder: {}", data);
 }
 
+/// The sound card for the length of a run: opened at the start (the null device when none opens,
+/// said once in the log) and closed once the world, with every player on it, is gone.
+struct AudioOutputScope
+{
+    bool open = false;
+    explicit AudioOutputScope(bool wanted)
+    {
+        if (wanted) {
+            engine::StartAudioOutput();
+            open = true;
+        }
+    }
+    ~AudioOutputScope()
+    {
+        if (open) engine::StopAudioOutput();
+    }
+    AudioOutputScope(const AudioOutputScope&) = delete;
+    AudioOutputScope& operator=(const AudioOutputScope&) = delete;
+};
+
+/// "540x960" -> 540, 960; false (and nothing set) unless both are whole numbers of 64 to 8192.
+bool ParseWindowSize(const std::string& text, int& width, int& height)
+{
+    const std::size_t x = text.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    const auto number = [](const std::string& part, int& out) {
+        if (part.empty() || part.size() > 5 || part.find_first_not_of("0123456789") != std::string::npos) return false;
+        out = std::stoi(part);
+        return out >= 64 && out <= 8192;
+    };
+    int w = 0, h = 0;
+    if (!number(text.substr(0, x), w) || !number(text.substr(x + 1), h)) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
 /// Drops the log file when the run ends, so a later run in the same process starts clean.
 struct LogFileScope
 {
@@ -105,6 +138,8 @@ int RunGame(CliContext& ctx)
 {
     // In a window the player closes ads; headless they close themselves when their time is up.
     if (!ctx.headless) ServiceBackends::Options().ads.autoClose = false;
+    // A window sounds; a headless run and a picture taken at fixed frames stay silent.
+    const AudioOutputScope audio(!ctx.headless && ctx.screenshot.empty());
     engine::World world;
     for (std::size_t i = 0; i < ctx.startupHooks.size(); ++i) {
         try {
@@ -117,12 +152,15 @@ int RunGame(CliContext& ctx)
     options.maxFrames = ctx.frames;
     options.realTime = ctx.realTime || !ctx.headless;
     if (!ctx.headless) options.realTime = ctx.screenshot.empty();
-    if (ctx.headless && !ctx.screenshot.empty()) Log::Warning("--screenshot needs the window; not taken with --headless");
+    if (ctx.headless && !ctx.screenshot.empty())
+        Log::Warning("--screenshot needs the window; not taken with --headless");
 
     // A picture at a moment of the race: the game takes it and ends the run; the window keeps no last frame.
     const std::optional<ShotMoment> moment =
         ctx.headless || ctx.screenshot.empty() ? std::nullopt : ParseShotMoment(ctx.screenshotWhen);
     WindowedRunOptions window{ctx.screenshot};
+    window.width = ctx.windowWidth;
+    window.height = ctx.windowHeight;
     if (moment) {
         ShotRequest request{ctx.screenshot, *moment, std::max<int64_t>(ctx.frames, 0), ctx.screenshotWithin};
         ScreenshotMoment::Add(world, request);
@@ -177,6 +215,14 @@ int RunLeapRidersWith(int argc, char** argv, std::vector<StartupHook> extraHooks
     app.add_option("--screenshot-within", ctx.screenshotWithin,
                    "With --screenshot-when: frames after --frames to wait for the moment, then fail (default: 1800)")
         ->check(CLI::PositiveNumber)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_option_function<std::string>(
+           "--window",
+           [&ctx](const std::string& size) {
+               if (!ParseWindowSize(size, ctx.windowWidth, ctx.windowHeight))
+                   throw CLI::ValidationError("--window", "'" + size + "' is not WIDTHxHEIGHT, each 64 to 8192");
+           },
+           "Window size WIDTHxHEIGHT in screen coordinates, also the --screenshot picture's (default: 540x960)")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     for (CliCommandAdder add : kCommands) add(app, ctx);
 

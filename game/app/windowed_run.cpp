@@ -10,6 +10,8 @@ engine::RunResult RunWindowed(engine::World& world, const engine::RunOptions& ru
     engine::WindowOptions options;
     options.screenshotPath = window.screenshot;
     options.hidden = window.hidden;
+    options.width = window.width;
+    options.height = window.height;
     if (window.capturing) options.vsync = false;
     engine::SdlPlatform sdl(options);
     if (!sdl.Open()) {

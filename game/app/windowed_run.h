@@ -17,6 +17,7 @@ struct WindowedRunOptions
     /// The game takes a picture itself: no vsync, and without a window the run fails instead of
     /// going on headless. (Fixed frames come from RunOptions::realTime = false.)
     bool capturing = false;
+    int width = 540, height = 960; ///< the window's size in screen coordinates
 };
 
 engine::RunResult RunWindowed(engine::World& world, const engine::RunOptions& run, const WindowedRunOptions& window);
