@@ -90,6 +90,14 @@ TEST_F(LeapRidersCli, BadCommandLinesExitNonZero)
         {"--headless", "--screenshot-when", "aiming"}, // the moment of which picture?
         {"--headless", "--screenshot", "x.png", "--screenshot-when", "landing"},
         {"--headless", "--screenshot", "x.png", "--screenshot-when", "aiming", "--screenshot-within", "0"},
+        {"--headless", "--window", "540"},
+        {"--headless", "--window", "540x"},
+        {"--headless", "--window", "x960"},
+        {"--headless", "--window", "63x960"},
+        {"--headless", "--window", "540x8193"},
+        {"--headless", "--window", "-540x960"},
+        {"--headless", "--window", "5e2x960"},
+        {"--headless", "--window", "99999999999x960"},
     };
     for (const auto& args : cases) {
         int updates = 0;
