@@ -45,6 +45,15 @@ std::string JsonString(const std::string& s)
     return out + "\"";
 }
 
+/// splitmix64's finaliser: neighbouring inputs give unrelated outputs.
+uint64_t SplitMix(uint64_t z)
+{
+    z += 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
 /// Every race of the run: levels in order, then seeds, then races.
 std::vector<SweepRace> RaceList(const SimulateOptions& o)
 {
@@ -76,8 +85,8 @@ void PrintJson(const SimulateOptions& o, const std::vector<SweepRace>& races, co
     for (std::size_t i = 0; i < races.size(); ++i) {
         const SweepRace& race = races[i];
         const SweepOutcome& r = outs[i];
-        out << "{\"level\":" << race.level << ",\"race\":" << race.race << ",\"seed\":" << race.runSeed
-            << ",\"place\":" << (r.finished ? std::to_string(r.place) : "null")
+        out << "{\"level\":" << race.level << ",\"race\":" << race.race << ",\"seed\":" << race.seed
+            << ",\"runSeed\":" << race.runSeed << ",\"place\":" << (r.finished ? std::to_string(r.place) : "null")
             << ",\"finishTime\":" << (r.finished ? Fixed(r.finishTime, 3) : "null") << ",\"fails\":" << r.fails;
         const LevelData* record = file.empty() ? nullptr : &file[AssetManager::LevelIndex(race.level, file.size())];
         out << ",\"failedAt\":[";
@@ -150,12 +159,11 @@ bool ParseLevelRange(const std::string& text, int& first, int& last)
 
 uint64_t RaceSeed(uint64_t seed, int level, int race)
 {
-    // splitmix64 over the three numbers: neighbouring races get unrelated seeds.
-    uint64_t z = seed ^ (static_cast<uint64_t>(level) << 32) ^ static_cast<uint64_t>(race);
-    z += 0x9E3779B97F4A7C15ull;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
+    // The first race of a level plays the run's seed itself, so a race's own seed replays it as
+    // the one race of a run. Later races mix the seed first, then the level and race, so no two
+    // races of neighbouring run seeds (--seeds) come out the same.
+    if (race <= 1) return seed;
+    return SplitMix(SplitMix(seed) ^ (static_cast<uint64_t>(level) << 32) ^ static_cast<uint64_t>(race));
 }
 
 int RunSimulate(const SimulateOptions& o, std::ostream& out)

@@ -27,7 +27,9 @@ struct SimulateOptions
 void AddSimulateCommand(CLI::App& app, CliContext& ctx);
 /// "7" or "1-49" into a range; false when it is neither (or empty, or below 1).
 bool ParseLevelRange(const std::string& text, int& first, int& last);
-/// Seed of race k (from 1) of a level, derived from the run's seed.
+/// Seed of race k (from 1) of a level, derived from the run's seed; race 1 plays the run's seed
+/// itself. The JSON prints each race's own seed, so `simulate --level L --races 1 --seed S`
+/// replays that race.
 uint64_t RaceSeed(uint64_t seed, int level, int race);
 /// The verb's work, printing to out. Exit code: 0 when every race finished (and the report,
 /// when asked for, was written).

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <iostream>
+#include <set>
 #include <sstream>
 
 #include "game/app/simulate_command.h"
@@ -43,9 +44,17 @@ TEST(Simulate, LevelRanges)
             EXPECT_EQ(last, c.last);
         }
     }
-    EXPECT_NE(RaceSeed(1, 4, 1), RaceSeed(1, 4, 2));
-    EXPECT_NE(RaceSeed(1, 4, 1), RaceSeed(1, 5, 1));
-    EXPECT_NE(RaceSeed(1, 4, 1), RaceSeed(2, 4, 1));
+}
+
+TEST(Simulate, RaceSeeds)
+{
+    EXPECT_EQ(RaceSeed(7, 4, 1), 7u) << "the first race plays the run's seed";
+    // Races 1..20 of levels 1..49 under run seeds 1..5 (as --seeds 5 runs them): all different.
+    std::set<uint64_t> seen;
+    for (uint64_t s = 1; s <= 5; ++s)
+        for (int level = 1; level <= 49; ++level)
+            for (int k = 2; k <= 20; ++k) EXPECT_TRUE(seen.insert(RaceSeed(s, level, k)).second) << s << level << k;
+    for (uint64_t s = 1; s <= 5; ++s) EXPECT_EQ(seen.count(s), 0u);
 }
 
 TEST(Simulate, JsonLinesAreTheSameForTheSameSeed)
@@ -61,7 +70,7 @@ TEST(Simulate, JsonLinesAreTheSameForTheSameSeed)
         const nlohmann::json& r = lines[i];
         EXPECT_EQ(r["level"], 3 + static_cast<int>(i) / 2);
         EXPECT_EQ(r["race"], 1 + static_cast<int>(i) % 2);
-        EXPECT_EQ(r["seed"], 5);
+        EXPECT_EQ(r["runSeed"], 5);
         EXPECT_GE(r["place"].get<int>(), 1);
         EXPECT_GT(r["finishTime"].get<double>(), 5);
         EXPECT_GE(r["fails"].get<int>(), 0);
@@ -75,6 +84,33 @@ TEST(Simulate, JsonLinesAreTheSameForTheSameSeed)
     ASSERT_EQ(RunCli({"simulate", "--level", "4", "--races", "2", "--seed", "5", "--skill", "0.9", "--json"}, alone),
               0);
     EXPECT_EQ(Lines(alone)[1], lines[3]);
+}
+
+TEST(Simulate, EachRacesOwnSeedReplaysItAlone)
+{
+    // Races 1-2 of two levels under two run seeds; each replayed as the only race of a run.
+    std::string sweep;
+    ASSERT_EQ(RunCli({"simulate", "--levels", "6-7", "--races", "2", "--seeds", "2", "--seed", "9", "--json", "--hash",
+                      "--jobs", "1"},
+                     sweep),
+              0);
+    const std::vector<nlohmann::json> lines = Lines(sweep);
+    ASSERT_EQ(lines.size(), 9u);
+    std::set<uint64_t> seeds;
+    for (std::size_t i = 0; i < 8; ++i) {
+        const nlohmann::json& r = lines[i];
+        SCOPED_TRACE(r.dump());
+        seeds.insert(r["seed"].get<uint64_t>());
+        std::string alone;
+        ASSERT_EQ(RunCli({"simulate", "--level", std::to_string(r["level"].get<int>()), "--races", "1", "--seed",
+                          std::to_string(r["seed"].get<uint64_t>()), "--json", "--hash", "--jobs", "1"},
+                         alone),
+                  0);
+        const nlohmann::json again = Lines(alone).at(0);
+        for (const char* key : {"place", "finishTime", "fails", "failedAt", "hash", "seed"})
+            EXPECT_EQ(again[key], r[key]) << key;
+    }
+    EXPECT_EQ(seeds.size(), 6u) << "every race its own, but the first races of the levels: their run's seed";
 }
 
 TEST(Simulate, WorkerProcessesPrintTheSameBytesAsOne)
@@ -96,7 +132,7 @@ TEST(Simulate, WorkerProcessesPrintTheSameBytesAsOne)
     for (std::size_t i = 0; i < 8; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(lines[i]["level"], 11 + static_cast<int>(i) / 4) << "level, then seed, then race order";
-        EXPECT_EQ(lines[i]["seed"], 3 + static_cast<int>(i) / 2 % 2);
+        EXPECT_EQ(lines[i]["runSeed"], 3 + static_cast<int>(i) / 2 % 2);
         EXPECT_EQ(lines[i]["race"], 1 + static_cast<int>(i) % 2);
         EXPECT_EQ(lines[i]["hash"].get<std::string>().size(), 16u);
         EXPECT_EQ(lines[i]["failedAt"].size(), lines[i]["fails"].get<std::size_t>());
