@@ -62,7 +62,8 @@ void AdsOverlay::Awake()
     closeButton = &close;
 
     auto& strip = ui::CreateButton(canvas.transform(), "Banner", "Leap Riders - play the next level!");
-    ui::Layout(strip).Place({0.5f, 0.f}, {1080, 150}, {0, 75});
+    // Place puts the pivot on the anchor: the strip sits on the screen's foot.
+    ui::Layout(strip).Place({0.5f, 0.f}, {1080, kBannerHeight});
     if (auto* img = strip.gameObject().GetComponent<engine::Image>()) img->color = engine::Color(0.15f, 0.5f, 0.95f, 1);
     bannerButton = &strip;
     banner = &strip.gameObject();

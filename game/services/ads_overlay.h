@@ -17,6 +17,9 @@ class HouseAds;
 class AdsOverlay : public engine::Component
 {
 public:
+    /// Canvas units of the banner strip at the foot of the screen (a 1080-wide reference).
+    static constexpr float kBannerHeight = 150;
+
     void Awake() override;
     void Update() override;
 
