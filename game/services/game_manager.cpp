@@ -4,8 +4,10 @@
 #include "game/services/ads_overlay.h"
 #include "game/services/attribution.h"
 #include "game/services/config.h"
+#include "game/services/no_ads.h"
 #include "game/services/service_backends.h"
 #include "game/services/service_hooks.h"
+#include "game/services/store_overlay.h"
 
 namespace
 {
@@ -34,6 +36,12 @@ void GameManager::Awake()
         ads.AddComponent<AdsOverlay>();
         world().DontDestroyOnLoad(ads);
     }
+    // The store's outcomes, and the desktop store's confirmation sheet.
+    if (!world().FindObjectOfType<StoreOverlay>(true)) {
+        auto& store = world().CreateObject("StoreOverlay");
+        store.AddComponent<StoreOverlay>();
+        world().DontDestroyOnLoad(store);
+    }
 }
 
 void GameManager::Update()
@@ -44,5 +52,7 @@ void GameManager::Update()
     started_ = true;
     if (Config* c = Config::Instance()) c->Init();
     if (Attribution* a = Attribution::Instance()) a->Init();
+    // What was bought before: a VIP gets no interstitial and no banner from the first race on.
+    NoAds::Restore();
     if (auto& open = ServiceHooks::Get().openRaceScene) open();
 }

@@ -6,6 +6,7 @@
 #include "game/services/desktop_attribution.h"
 #include "game/services/desktop_event_log.h"
 #include "game/services/desktop_remote_config.h"
+#include "game/services/desktop_store.h"
 
 namespace
 {
@@ -19,6 +20,7 @@ struct Backends
     std::unique_ptr<RemoteConfigService> remoteConfig;
     std::unique_ptr<AdsMediation> ads;
     std::unique_ptr<AttributionService> attribution;
+    std::unique_ptr<StoreService> store;
 
     std::shared_ptr<DesktopEventLog> EventLog()
     {
@@ -87,12 +89,20 @@ AttributionService& ServiceBackends::Attribution()
     return *b.attribution;
 }
 
+StoreService& ServiceBackends::Store()
+{
+    auto& b = B();
+    if (!b.store) b.store = std::make_unique<DesktopStore>(engine::AppPaths::Data(DesktopStore::FileName));
+    return *b.store;
+}
+
 void ServiceBackends::SetAnalytics(std::unique_ptr<AnalyticsService> s) { B().analytics = std::move(s); }
 void ServiceBackends::SetSocial(std::unique_ptr<SocialService> s) { B().social = std::move(s); }
 void ServiceBackends::SetGameAnalytics(std::unique_ptr<GameAnalyticsService> s) { B().gameAnalytics = std::move(s); }
 void ServiceBackends::SetRemoteConfig(std::unique_ptr<RemoteConfigService> s) { B().remoteConfig = std::move(s); }
 void ServiceBackends::SetAds(std::unique_ptr<AdsMediation> s) { B().ads = std::move(s); }
 void ServiceBackends::SetAttribution(std::unique_ptr<AttributionService> s) { B().attribution = std::move(s); }
+void ServiceBackends::SetStore(std::unique_ptr<StoreService> s) { B().store = std::move(s); }
 
 DesktopServiceOptions& ServiceBackends::Options() { return B().options; }
 
@@ -122,5 +132,6 @@ void ServiceBackends::Reset()
     b.gameAnalytics.reset();
     b.ads.reset();
     b.attribution.reset();
+    b.store.reset();
     b.eventLog.reset();
 }

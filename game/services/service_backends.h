@@ -9,6 +9,7 @@
 #include "game/services/attribution_service.h"
 #include "game/services/house_ads.h"
 #include "game/services/remote_config_service.h"
+#include "game/services/store_service.h"
 
 /// Settings of the desktop backends (command line: --remote-config, --ads-fill, --ads-latency).
 struct DesktopServiceOptions
@@ -30,6 +31,7 @@ public:
     static RemoteConfigService& RemoteConfig();
     static AdsMediation& Ads();
     static AttributionService& Attribution();
+    static StoreService& Store();
 
     static void SetAnalytics(std::unique_ptr<AnalyticsService> s);
     static void SetSocial(std::unique_ptr<SocialService> s);
@@ -37,6 +39,7 @@ public:
     static void SetRemoteConfig(std::unique_ptr<RemoteConfigService> s);
     static void SetAds(std::unique_ptr<AdsMediation> s);
     static void SetAttribution(std::unique_ptr<AttributionService> s);
+    static void SetStore(std::unique_ptr<StoreService> s);
 
     /// Read when a desktop backend is made; set before the game starts.
     static DesktopServiceOptions& Options();

@@ -15,6 +15,7 @@
 #include "game/services/ads.h"
 #include "game/services/analytics.h"
 #include "game/services/config.h"
+#include "game/services/no_ads.h"
 #include "game/ui/scene_manager.h"
 #include "game/ui/store_links.h"
 #include "game/util/device_utils.h"
@@ -246,7 +247,11 @@ void UISettings::ToogleVibration()
         .SetLink(*this);
 }
 
-void UISettings::RemoveAds() { Analytics::LogEvent("button_click_no_ads"); }
+void UISettings::RemoveAds()
+{
+    Analytics::LogEvent("button_click_no_ads");
+    NoAds::Buy(); // a purchase announces VipChanged, and the dialog swaps its buttons
+}
 
 void UISettings::OnVipChanged(const std::any&)
 {
