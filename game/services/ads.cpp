@@ -319,9 +319,17 @@ void Ads::LoadBanner()
     Guarded("loading a banner", [] { ServiceBackends::Ads().LoadBanner(); });
 }
 
+void Ads::SetInterstitialAllowed(bool allowed)
+{
+    interstitialAllowed_ = allowed;
+    if (!allowed && bannerRequested_) HideBanner(); // the banner never covers a race
+}
+
 void Ads::ShowBanner()
 {
-    if (!CanShowBanner()) return;
+    bannerRequested_ = true;
+    // interstitialAllowed_ is false exactly while a race is on (the play state).
+    if (!CanShowBanner() || !interstitialAllowed_) return;
     if (!isBannerReady) {
         LoadBanner();
         return;
@@ -333,6 +341,7 @@ void Ads::ShowBanner()
 
 void Ads::HideBanner()
 {
+    bannerRequested_ = false;
     if (auto& shield = ServiceHooks::Get().hideBannerShield) shield();
     Guarded("hiding the banner", [] { ServiceBackends::Ads().HideBanner(); });
 }
@@ -341,7 +350,8 @@ void Ads::OnBannerAdLoaded()
 {
     Analytics::LogEvent("ad_bn_loaded");
     isBannerReady = true;
-    ShowBanner();
+    // Loaded after its screen has gone (the race started, the shop opened): kept for later.
+    if (bannerRequested_) ShowBanner();
 }
 
 void Ads::OnBannerAdLoadFailed(const std::string&)

@@ -51,15 +51,19 @@ public:
     /// screen or has failed to show.
     bool ShowInterstitial(std::function<void()> onFinished);
     bool InterstitialAllowed() const { return interstitialAllowed_; }
-    /// The play state forbids interstitials during a race.
-    void SetInterstitialAllowed(bool allowed) { interstitialAllowed_ = allowed; }
+    /// The play state forbids interstitials during a race; the banner comes down for it too.
+    void SetInterstitialAllowed(bool allowed);
     void ShowRewardedVideo(const std::string& place, RewardedVideoCallback callback);
     bool RewardedVideoReady() const;
     /// The pacing rule.
     bool CanShowInterstitial() const;
     bool InterstitialValid() const;
+    /// Shows the banner when allowed (loading it first), never while a race is on. A screen
+    /// that wants it asks here and hides it when it goes.
     void ShowBanner();
     void HideBanner();
+    /// A screen has asked for the banner and not hidden it since.
+    bool BannerRequested() const { return bannerRequested_; }
     void LoadBanner();
     bool CanShowBanner() const;
     bool BannerValid() const { return state == State::Initialized; }
@@ -117,6 +121,7 @@ private:
     void ReleaseInterstitialCaller();
 
     bool interstitialAllowed_ = true;
+    bool bannerRequested_ = false; ///< a banner that loads is shown only while it is wanted
     bool listening_ = false;
     std::optional<double> loadAt_; ///< scaled time of the delayed first load
 };

@@ -1,6 +1,7 @@
 #include "game/ui/reward_registration.h"
 
 #include "engine/assets/component_registry.h"
+#include "game/ui/banner_spot.h"
 #include "game/ui/coin_counter.h"
 #include "game/ui/pet_card.h"
 #include "game/ui/pet_portraits.h"
@@ -11,6 +12,7 @@ using namespace Ravo;
 
 void RegisterRewardComponents(engine::ComponentRegistry& reg)
 {
+    reg.Register<BannerSpot>("BannerSpot");
     reg.Register<CoinCounter>("CoinCounter")
         .Field("amountText", &CoinCounter::amountText)
         .Field("showBalanceOnEnable", &CoinCounter::showBalanceOnEnable);
