@@ -2,7 +2,7 @@
 // What game code reads each frame: touches with phases, the primary pointer as mouse button 0,
 // keys, the back key and whether a pointer is over the UI. All reads are inline and cheap.
 //
-//   if (Input::GetMouseButtonDown(0) && !Input::IsPointerOverUI()) StartAim();
+//   if (Input::GetWorldPointerDown()) StartAim();   // a press the UI did not take
 //   for (int i = 0; i < Input::TouchCount(); ++i) { const Touch& t = Input::GetTouch(i); ... }
 //   if (Input::BackKeyDown()) OpenExitDialog();
 //
@@ -39,6 +39,14 @@ public:
     static Vector2 MousePosition() { return S().mousePosition; }
     static bool MousePresent() { return S().mousePresent; }
 
+    // The primary pointer as the game world sees it: what the UI did not take. A press that
+    // began on a UI element belongs to the UI from its press to its release, and while world
+    // input is held (a pause) the world sees no pointer; a press the world had when the hold
+    // began and that ended meanwhile ends for it (an up) in the first frame after the hold.
+    static bool GetWorldPointerDown() { return S().mouseDown[0] && WorldHasPrimary(); } ///< this frame
+    static bool GetWorldPointer() { return S().mouseHeld[0] && WorldHasPrimary(); }     ///< held now
+    static bool GetWorldPointerUp() { return (S().mouseUp[0] && WorldHasPrimary()) || S().worldReleaseDue; }
+
     // Keys.
     static bool GetKeyDown(KeyCode k) { return ValidKey(k) && S().keysDown[static_cast<int>(k)]; }
     static bool GetKey(KeyCode k) { return ValidKey(k) && S().keysHeld[static_cast<int>(k)]; }
@@ -65,6 +73,7 @@ public:
 private:
     static const InputState& S() { return detail::ActiveInput(); }
     static bool ValidButton(int b) { return b >= 0 && b < kMouseButtonCount; }
+    static bool WorldHasPrimary() { return !S().primaryTaken && !S().worldHold; }
     static bool ValidKey(KeyCode k) { return static_cast<int>(k) > 0 && static_cast<int>(k) < KeyCodeCount; }
     static const Touch& NoTouch()
     {

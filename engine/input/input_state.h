@@ -28,10 +28,15 @@ struct InputState
     bool mouseHeld[kMouseButtonCount] = {};
     bool mouseDown[kMouseButtonCount] = {}; ///< went down this frame
     bool mouseUp[kMouseButtonCount] = {};   ///< went up this frame
-    Vector2 mousePosition{0, 0}; ///< primary pointer, screen pixels from bottom-left; kept after release
-    bool mousePresent = false;   ///< a real mouse has reported (hover exists)
-    int primaryFinger = -1;      ///< fingerId of the touch that drives mouse button 0, or -1
-    int screenWidth = 1080;      ///< pixels; headless default is a portrait phone
+    Vector2 mousePosition{0, 0};            ///< primary pointer, screen pixels from bottom-left; kept after release
+    bool mousePresent = false;              ///< a real mouse has reported (hover exists)
+    int primaryFinger = -1;                 ///< fingerId of the touch that drives mouse button 0, or -1
+    /// The primary pointer's press is not the world's: it began on the UI, or while world
+    /// input was held. Set from the press until the frame after its release.
+    bool primaryTaken = false;
+    bool worldHold = false;       ///< world input is held (a pause): the world sees no pointer
+    bool worldReleaseDue = false; ///< this frame ends, for the world, a press that ended while held
+    int screenWidth = 1080;       ///< pixels; headless default is a portrait phone
     int screenHeight = 1920;
     uint32_t screenGeneration = 0; ///< bumped on every screen size change
     int64_t frame = 0;             ///< frame these values belong to

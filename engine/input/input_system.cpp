@@ -66,6 +66,10 @@ void InputSystem::BeginFrame()
     state_.keysDown.reset();
     state_.keysUp.reset();
     for (int b = 0; b < kMouseButtonCount; ++b) state_.mouseDown[b] = state_.mouseUp[b] = false;
+    // A press ended last frame no longer belongs to anyone; the world's owed release is due now.
+    if (!state_.mouseHeld[0]) state_.primaryTaken = false;
+    state_.worldReleaseDue = releaseDueNext_;
+    releaseDueNext_ = false;
     endedThisFrame_.clear();
     waitingPointers_.clear();
     waitingKeys_.reset();
@@ -99,6 +103,9 @@ void InputSystem::BeginFrame()
         Apply(e);
     }
 
+    // A press that begins while world input is held is never the world's, even after the hold.
+    if (state_.worldHold && state_.mouseDown[0]) state_.primaryTaken = true;
+
     for (std::size_t i = 0; i < state_.touches.size(); ++i) {
         Touch& t = state_.touches[i];
         if (slots_[i].began) {
@@ -108,6 +115,26 @@ void InputSystem::BeginFrame()
         t.deltaPosition = t.position - slots_[i].framePrev;
         if (!t.Ending()) t.phase = t.deltaPosition == Vector2(0, 0) ? TouchPhase::Stationary : TouchPhase::Moved;
     }
+}
+
+void InputSystem::TakePrimaryPress()
+{
+    if (state_.mouseHeld[0] || state_.mouseUp[0]) state_.primaryTaken = true;
+}
+
+void InputSystem::HoldWorldInput(bool hold)
+{
+    if (hold == state_.worldHold) return;
+    if (hold) {
+        worldPressAtHold_ = state_.mouseHeld[0] && !state_.primaryTaken;
+        state_.worldHold = true;
+        return;
+    }
+    state_.worldHold = false;
+    // Still held, the press is the world's again and ends as usual; else its end is owed.
+    const bool stillHeld = state_.mouseHeld[0] && !state_.primaryTaken;
+    releaseDueNext_ = worldPressAtHold_ && !stillHeld;
+    worldPressAtHold_ = false;
 }
 
 bool InputSystem::MustWait(const RawInputEvent& e) const
@@ -200,8 +227,7 @@ void InputSystem::ApplyPointer(const RawInputEvent& e)
         }
         return;
     }
-    default:
-        return;
+    default: return;
     }
 }
 

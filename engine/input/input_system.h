@@ -46,6 +46,13 @@ public:
     void Push(const RawInputEvent& e) { pushed_.push_back(e); }
     /// Focus lost: at the next frame start every touch is Canceled and every key and button released.
     void CancelAll() { cancelAll_ = true; }
+    /// The primary pointer's press belongs to the UI (the event system calls this in the frame
+    /// of a press over a UI element): the world does not see it, up to its release.
+    void TakePrimaryPress();
+    /// Holds or frees world input at once (a pause). A press the world had when the hold
+    /// began and that has ended by the time it is freed ends for the world in the next frame.
+    void HoldWorldInput(bool hold);
+    bool WorldInputHeld() const { return state_.worldHold; }
 
     const InputState& State() const { return state_; }
     void SetScreenSize(int width, int height);
@@ -81,5 +88,7 @@ private:
     bool waitingButtons_[kMouseButtonCount] = {};
     bool mouseAsTouch_ = true;
     bool cancelAll_ = false;
+    bool worldPressAtHold_ = false; ///< the world had the primary press when the hold began
+    bool releaseDueNext_ = false;   ///< the next frame ends that press for the world
 };
 } // namespace engine

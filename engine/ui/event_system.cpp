@@ -61,7 +61,8 @@ const Graphic* HitNode(const Transform& t, const UiSpace& parentSpace, Vector2 p
     const auto& kids = t.Children();
     for (std::size_t i = kids.size(); i-- > 0;)
         if (const Graphic* g = HitNode(*kids[i], s, p, false)) return g;
-    if (parts.graphic && parts.graphic->Enabled() && parts.graphic->raycastTarget && r.Contains(p)) return parts.graphic;
+    if (parts.graphic && parts.graphic->Enabled() && parts.graphic->raycastTarget && r.Contains(p))
+        return parts.graphic;
     return nullptr;
 }
 
@@ -143,7 +144,8 @@ EventSystem::EventSystem(World& world) : world_(world)
 
 EventSystem::~EventSystem()
 {
-    if (auto* in = world_.FindSystem<InputSystem>(); in && in->State().overUI == this) in->SetPointerOverUIProvider(nullptr);
+    if (auto* in = world_.FindSystem<InputSystem>(); in && in->State().overUI == this)
+        in->SetPointerOverUIProvider(nullptr);
 }
 
 void EventSystem::AddCanvas(Canvas& c)
@@ -247,6 +249,9 @@ void EventSystem::BeginFrame()
         }
         r.frame = in.frame;
         Track(r, t);
+        // The UI takes the press it is under first; the world sees only what it did not take.
+        if (t.phase == TouchPhase::Began && t.fingerId == in.primaryFinger && r.event.overUI)
+            InputSystem::Of(world_).TakePrimaryPress();
     }
 
     // A mouse hovering with no button down highlights what it is over.
@@ -282,13 +287,9 @@ void EventSystem::Track(PointerRecord& r, const Touch& t)
     e.overUI = hit.OverUI();
     Hover(e, hit.graphic ? &const_cast<Graphic*>(hit.graphic)->gameObject() : nullptr);
     switch (t.phase) {
-    case TouchPhase::Began:
-        Press(e);
-        break;
+    case TouchPhase::Began: Press(e); break;
     case TouchPhase::Moved:
-    case TouchPhase::Stationary:
-        Drag(e);
-        break;
+    case TouchPhase::Stationary: Drag(e); break;
     case TouchPhase::Ended:
     case TouchPhase::Canceled:
         Drag(e);
@@ -346,8 +347,7 @@ void EventSystem::Drag(PointerEvent& e)
         return;
     }
     const bool moving = e.delta != Vector2(0, 0);
-    if (!e.dragging && moving &&
-        (!e.useDragThreshold || glm::length(e.position - e.pressPosition) >= dragThreshold)) {
+    if (!e.dragging && moving && (!e.useDragThreshold || glm::length(e.position - e.pressPosition) >= dragThreshold)) {
         e.dragging = true;
         SendTo<DragHandler>(d, [&](DragHandler& h) { h.OnBeginDrag(e); });
     }

@@ -2,7 +2,8 @@
 // The UI's world service. Each frame, right after input, it hit-tests every touch (and a
 // hovering mouse) against the raycast targets of the active canvases and sends pointer
 // events: enter/exit, down, up, click (down and up on the same object), and drags (to
-// sliders and scroll views). It answers Input::IsPointerOverUI, and lists what to draw.
+// sliders and scroll views). It answers Input::IsPointerOverUI, takes the presses that begin
+// over the UI away from the world (Input::GetWorldPointer*), and lists what to draw.
 //
 // Hit order, topmost first: overlay canvases before camera canvases, higher sorting order
 // first, later siblings before earlier ones and children before their parent (the reverse

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <nlohmann/json.hpp>
 
 #include <optional>
@@ -59,14 +58,14 @@ TEST_F(InputTest, PressHoldMoveReleaseGoesThroughEveryPhaseOnTheRightFrames)
     script.AtFrame(7).Release();
     const Seen none{0, std::nullopt, false, false, false};
     const Seen expected[] = {
-        none,                                           // 1
-        none,                                           // 2
-        {1, TouchPhase::Began, true, true, false},      // 3: down only in the first frame
+        none,                                            // 1
+        none,                                            // 2
+        {1, TouchPhase::Began, true, true, false},       // 3: down only in the first frame
         {1, TouchPhase::Stationary, false, true, false}, // 4: held without motion
-        {1, TouchPhase::Moved, false, true, false},     // 5
+        {1, TouchPhase::Moved, false, true, false},      // 5
         {1, TouchPhase::Stationary, false, true, false}, // 6
-        {1, TouchPhase::Ended, false, false, true},     // 7: released where it was last
-        none,                                           // 8: gone
+        {1, TouchPhase::Ended, false, false, true},      // 7: released where it was last
+        none,                                            // 8: gone
     };
     for (int f = 1; f <= 8; ++f) {
         world.Step(kDt);
@@ -339,4 +338,67 @@ TEST(KeyCodes, NamesRoundTrip)
         EXPECT_EQ(KeyCodeFromName(KeyCodeName(k)), k) << KeyCodeName(k);
     EXPECT_EQ(KeyCodeFromName("back"), KeyCode::Escape);
     EXPECT_EQ(KeyCodeFromName("nonsense"), KeyCode::None);
+}
+
+TEST_F(InputTest, HeldWorldInputHidesThePointerAndEndsTheWorldsPressOnceFreed)
+{
+    struct World3
+    {
+        bool down, held, up;
+        bool operator==(const World3&) const = default;
+    };
+    const auto seen = [] {
+        return World3{Input::GetWorldPointerDown(), Input::GetWorldPointer(), Input::GetWorldPointerUp()};
+    };
+    constexpr World3 kNothing{false, false, false};
+    struct Case
+    {
+        const char* name;
+        bool pressBefore;   ///< the world's press began before the hold
+        bool releaseDuring; ///< and ended while input was held
+        bool pressDuring;   ///< a press began while input was held, still down when it is freed
+        World3 afterFree;   ///< the first frame after the hold
+    };
+    for (const Case& c : {
+             Case{"press ended while held: its end is owed", true, true, false, {false, false, true}},
+             Case{"press still down: the world has it again", true, false, false, {false, true, false}},
+             Case{"press made while held: never the world's", false, false, true, kNothing},
+             Case{"old press ended, new one made while held", true, true, true, {false, false, true}},
+         }) {
+        SCOPED_TRACE(c.name);
+        if (c.pressBefore) {
+            script.Press({100, 100});
+            world.Step(kDt);
+            ASSERT_TRUE(Input::GetWorldPointerDown());
+        }
+        input.HoldWorldInput(true);
+        EXPECT_EQ(seen(), kNothing) << "held at once";
+        if (c.releaseDuring) {
+            script.Release();
+            world.Step(kDt);
+            EXPECT_TRUE(Input::GetMouseButtonUp(0));
+            EXPECT_EQ(seen(), kNothing);
+            world.Step(kDt);
+        }
+        if (c.pressDuring) {
+            script.Press({200, 200});
+            world.Step(kDt);
+            EXPECT_TRUE(Input::GetMouseButtonDown(0));
+            EXPECT_EQ(seen(), kNothing);
+        }
+        world.Step(kDt);
+        input.HoldWorldInput(false);
+        world.Step(kDt);
+        EXPECT_EQ(seen(), c.afterFree);
+        world.Step(kDt);
+        EXPECT_FALSE(Input::GetWorldPointerUp()) << "the owed end comes once";
+        // Whatever is still down ends now; the world sees that end only for its own press.
+        const bool worldsPress = Input::GetWorldPointer();
+        script.Release();
+        world.Step(kDt);
+        EXPECT_EQ(Input::GetWorldPointerUp(), worldsPress);
+        world.Step(kDt);
+        EXPECT_EQ(seen(), kNothing);
+        EXPECT_EQ(Input::TouchCount(), 0);
+    }
 }

@@ -43,8 +43,8 @@ struct Scene
 TEST(Raycast, PicksTheTopmostVisibleTargetInReverseDrawOrder)
 {
     using Pick = Image* (*)(Scene&);
-    const Pick A = [](Scene& s) { return &s.a; }, B = [](Scene& s) { return &s.b; },
-               Child = [](Scene& s) { return &s.aChild; }, None = [](Scene&) -> Image* { return nullptr; };
+    const Pick A = [](Scene&s) { return &s.a; }, B = [](Scene&s) { return &s.b; },
+               Child = [](Scene&s) { return &s.aChild; }, None = [](Scene&) -> Image * { return nullptr; };
     const struct
     {
         const char* what;
@@ -63,30 +63,48 @@ TEST(Raycast, PicksTheTopmostVisibleTargetInReverseDrawOrder)
         {"reordered below", [](Scene& s) { s.b.transform().SetAsFirstSibling(); }, {300, 300}, A},
         {"canvas disabled", [](Scene& s) { s.canvas.SetEnabled(false); }, {300, 300}, None},
         {"group lets pointers through",
-         [](Scene& s) { s.b.gameObject().AddComponent<CanvasGroup>().blocksRaycasts = false; }, {300, 300}, A},
+         [](Scene& s) { s.b.gameObject().AddComponent<CanvasGroup>().blocksRaycasts = false; },
+         {300, 300},
+         A},
         {"non-interactable group still blocks",
-         [](Scene& s) { s.b.gameObject().AddComponent<CanvasGroup>().interactable = false; }, {300, 300}, B},
-        {"invisible group still blocks", [](Scene& s) { s.b.gameObject().AddComponent<CanvasGroup>().alpha = 0; },
-         {300, 300}, B},
+         [](Scene& s) { s.b.gameObject().AddComponent<CanvasGroup>().interactable = false; },
+         {300, 300},
+         B},
+        {"invisible group still blocks",
+         [](Scene& s) { s.b.gameObject().AddComponent<CanvasGroup>().alpha = 0; },
+         {300, 300},
+         B},
         {"a parent's group lets pointers through its children",
-         [](Scene& s) { s.a.gameObject().AddComponent<CanvasGroup>().blocksRaycasts = false; }, {60, 60}, None},
+         [](Scene& s) { s.a.gameObject().AddComponent<CanvasGroup>().blocksRaycasts = false; },
+         {60, 60},
+         None},
         {"a disabled group does nothing",
          [](Scene& s) {
              auto& g = s.a.gameObject().AddComponent<CanvasGroup>();
              g.blocksRaycasts = false;
              g.SetEnabled(false);
          },
-         {60, 60}, Child},
+         {60, 60},
+         Child},
         {"a mask hides the part of a child outside it",
          [](Scene& s) {
              s.a.gameObject().AddComponent<RectMask>();
              ui::Layout(s.aChild).SetAnchoredPosition({450, 0});
          },
-         {520, 50}, None},
-        {"without the mask the child sticks out", [](Scene& s) { ui::Layout(s.aChild).SetAnchoredPosition({450, 0}); },
-         {520, 50}, Child},
+         {520, 50},
+         None},
+        {"without the mask the child sticks out",
+         [](Scene& s) {
+             ui::Layout(s.aChild).SetAnchoredPosition({450, 0});
+         },
+         {520, 50},
+         Child},
         {"scaled down, the child shrinks with its parent",
-         [](Scene& s) { s.a.transform().SetLocalScale({0.5f, 0.5f, 1}); }, {100, 100}, A},
+         [](Scene& s) {
+             s.a.transform().SetLocalScale({0.5f, 0.5f, 1});
+         },
+         {100, 100},
+         A},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -200,4 +218,41 @@ TEST_F(RaycastTest, NestedCanvasIsLaidOutAsANodeOfItsRoot)
     EXPECT_EQ(HitAt({610, 610}), &inner);
     holder.gameObject().GetComponent<Canvas>()->SetEnabled(false);
     EXPECT_EQ(HitAt({610, 610}), &b) << "a disabled nested canvas hides its branch";
+}
+
+TEST_F(RaycastTest, APressThatBeginsOnTheUIIsNeverTheWorldsAndOneThatBeginsOffItIs)
+{
+    struct World3
+    {
+        bool down, held, up;
+        bool operator==(const World3&) const = default;
+    };
+    const auto seen = [] {
+        return World3{Input::GetWorldPointerDown(), Input::GetWorldPointer(), Input::GetWorldPointerUp()};
+    };
+    struct Case
+    {
+        const char* name;
+        Vector2 press, release;
+        bool world; ///< the world sees the press, its hold and its release
+    };
+    for (const Case& c : {Case{"on the UI, lifted on it", {300, 300}, {300, 300}, false},
+                          Case{"on the UI, slid off", {300, 300}, {900, 1500}, false},
+                          Case{"off the UI, lifted off it", {900, 1500}, {900, 1500}, true},
+                          Case{"off the UI, slid onto it", {900, 1500}, {300, 300}, true}}) {
+        SCOPED_TRACE(c.name);
+        pointer.Press(c.press);
+        Frame();
+        EXPECT_TRUE(Input::GetMouseButtonDown(0)) << "the raw pointer sees every press";
+        EXPECT_EQ(seen(), (World3{c.world, c.world, false}));
+        pointer.Move(c.release);
+        Frame();
+        EXPECT_EQ(seen(), (World3{false, c.world, false}));
+        pointer.Release(c.release);
+        Frame();
+        EXPECT_TRUE(Input::GetMouseButtonUp(0));
+        EXPECT_EQ(seen(), (World3{false, false, c.world}));
+        Frame();
+        EXPECT_EQ(seen(), (World3{false, false, false}));
+    }
 }
