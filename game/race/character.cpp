@@ -192,7 +192,7 @@ void Character::DoFrame()
 {
     UpdateAI();
     if (!enemy) CheckNitroExpiry();
-    if (engine::Input::GetMouseButtonDown(0)) angle = minAngle;
+    if (engine::Input::GetWorldPointerDown()) angle = minAngle;
     if (state == State::Idle) return;
 
     if (speed < baseSpeed) {
@@ -259,11 +259,11 @@ void Character::AimInput()
 {
     Gameplay* gp = Gameplay::Instance();
     const bool nitro = IsNitroBoost();
-    if (engine::Input::GetMouseButton(0) && touched && !nitro) {
+    if (engine::Input::GetWorldPointer() && touched && !nitro) {
         jumpTime = GetJumpTime(angle, StartVelocityFor());
         if (sweep_.IsRunning()) DrawJumpLine();
     }
-    if (engine::Input::GetMouseButtonDown(0) && !nitro && !Gameplay::JumpTutorial()) {
+    if (engine::Input::GetWorldPointerDown() && !nitro && !Gameplay::JumpTutorial()) {
         touched = true;
         StopSweep();
         float startAngle = GameConst::MinAngle;
@@ -279,7 +279,7 @@ void Character::AimInput()
         ShowLine(true);
         Feedback::AimStarted();
     }
-    if (engine::Input::GetMouseButtonUp(0) && touched && !nitro) {
+    if (engine::Input::GetWorldPointerUp() && touched && !nitro) {
         touched = false;
         Jump(angle);
         if (engine::LineRenderer* line = lineRenderer.Get()) line->gameObject().SetActive(false);

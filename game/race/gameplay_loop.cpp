@@ -94,7 +94,7 @@ void Gameplay::JumpTutorialFrame(bool& frameDone)
     }
     if (!freezeAll) return;
     frameDone = true;
-    if (engine::Input::GetMouseButton(0)) {
+    if (engine::Input::GetWorldPointer()) {
         if (engine::SceneObject* g = holdGuide.Get()) g->SetActive(false);
         if (pl->Angle() < kTutorialAngle) {
             pl->SetAngle(pl->Angle() + GameConst::LineSpeed * engine::Time::DeltaTime());
