@@ -37,10 +37,7 @@ constexpr float kTimeEpsilon = 1e-5f;
 /// Kinds whose every step calls game code (a setter), which may kill tweens or destroy objects.
 bool RunsUserCode(TweenKind k) { return k <= TweenKind::Virtual && k != TweenKind::Interval; }
 
-SceneObject* SubjectOf(const TweenRecord& r)
-{
-    return static_cast<SceneObject*>(HandleTable::Resolve(r.subject));
-}
+SceneObject* SubjectOf(const TweenRecord& r) { return static_cast<SceneObject*>(HandleTable::Resolve(r.subject)); }
 
 Vector3 ReadVector(const TweenRecord& r, Transform& t)
 {
@@ -764,6 +761,32 @@ int TweenSystem::CountMatching(Match m) const
 }
 
 int TweenSystem::ActiveCount() const { return CountMatching({}); }
+
+bool TweenSystem::BelongsUnder(const Record& r, const SceneObject& root) const
+{
+    const auto under = [&root](HandleTable::Handle h) {
+        const Object* o = h.index ? HandleTable::Resolve(h) : nullptr;
+        const SceneObject* obj = dynamic_cast<const SceneObject*>(o);
+        if (const auto* c = dynamic_cast<const Component*>(o)) obj = &c->gameObject();
+        for (const Transform* t = obj ? &obj->transform() : nullptr; t; t = t->Parent())
+            if (&t->Object() == &root) return true;
+        return false;
+    };
+    if (!r.subject.index && !r.guard.index) return true; // game logic of no particular object
+    return under(r.subject) || under(r.guard);
+}
+
+std::vector<detail::TweenId> TweenSystem::PauseUnder(const SceneObject& root)
+{
+    std::vector<detail::TweenId> paused;
+    for (uint32_t index : active_) {
+        Record& r = At(index);
+        if (r.state != State::Live || r.nested || !r.playing || r.complete || !BelongsUnder(r, root)) continue;
+        r.playing = false;
+        paused.push_back({index, r.serial});
+    }
+    return paused;
+}
 
 void TweenSystem::Release(uint32_t index)
 {

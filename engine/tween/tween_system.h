@@ -66,6 +66,9 @@ public:
     int CountMatching(Match match) const;
     /// Running (not nested) tweens.
     int ActiveCount() const;
+    /// Pauses the playing tweens of root's part of the scene and those tied to no object;
+    /// returns their ids (see Tweens::PauseUnder).
+    std::vector<detail::TweenId> PauseUnder(const SceneObject& root);
     /// Records in use (running, nested and killed but not yet released).
     std::size_t RecordsInUse() const { return count_ - free_.size() - freeSequences_.size(); }
     /// Makes room for this many records without allocating later.
@@ -89,6 +92,8 @@ private:
     bool GuardOk(const Record& r) const;
     /// The link (target object or SetLink) is alive.
     bool LinkOk(const Record& r) const;
+    /// The tween moves, targets or is linked to an object under root, or to no object at all.
+    bool BelongsUnder(const Record& r, const SceneObject& root) const;
     /// Live, not changed by a control since version v, and its objects alive; drops it if not.
     bool Still(Record& r, uint32_t v);
     void Drop(Record& r);
@@ -111,10 +116,10 @@ private:
     static int LastLoop(const Record& r);
 
     std::vector<std::unique_ptr<Record[]>> chunks_;
-    uint32_t count_ = 0;          ///< records ever made (the pool's high-water mark)
-    std::vector<uint32_t> free_;  ///< released records
+    uint32_t count_ = 0;                  ///< records ever made (the pool's high-water mark)
+    std::vector<uint32_t> free_;          ///< released records
     std::vector<uint32_t> freeSequences_; ///< released sequences (their item lists kept)
-    std::vector<uint32_t> active_; ///< running top-level records, creation order
+    std::vector<uint32_t> active_;        ///< running top-level records, creation order
     int callbackDepth_ = 0;
     bool needsCompact_ = false;
 };

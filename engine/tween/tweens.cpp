@@ -106,8 +106,8 @@ TweenHandle Tweens::Fade(Getter<float> get, Setter<float> set, float endAlpha, f
 
 TweenHandle Tweens::FieldOfView(Getter<float> get, Setter<float> set, float endDegrees, float duration)
 {
-    return MakeAccess<float>(TweenKind::Float, std::move(get), std::move(set), Vector4(endDegrees, 0, 0, 0),
-                             duration, "field of view");
+    return MakeAccess<float>(TweenKind::Float, std::move(get), std::move(set), Vector4(endDegrees, 0, 0, 0), duration,
+                             "field of view");
 }
 
 TweenHandle Tweens::Virtual(float from, float to, float duration, Setter<float> onVirtualUpdate)
@@ -204,10 +204,7 @@ int Tweens::Kill(const void* target, bool complete)
 
 int Tweens::Kill(const Object* target, bool complete) { return Kill(KeyOf(target), complete); }
 
-int Tweens::Kill(const Transform* target, bool complete)
-{
-    return target ? Kill(&target->Object(), complete) : 0;
-}
+int Tweens::Kill(const Transform* target, bool complete) { return target ? Kill(&target->Object(), complete) : 0; }
 
 int Tweens::KillById(int id, bool complete)
 {
@@ -217,6 +214,14 @@ int Tweens::KillById(int id, bool complete)
     m.by = TweenSystem::Match::By::Id;
     m.id = id;
     return sys->KillMatching(m, complete);
+}
+
+std::vector<TweenHandle> Tweens::PauseUnder(const SceneObject& root)
+{
+    std::vector<TweenHandle> out;
+    if (TweenSystem* sys = TweenSystem::Find())
+        for (const detail::TweenId id : sys->PauseUnder(root)) out.emplace_back(id);
+    return out;
 }
 
 int Tweens::KillAll(bool complete)

@@ -22,6 +22,7 @@
 // A tween whose moved object, target object or link is destroyed stops without touching it and
 // without callbacks: link a tween whose callbacks use a component (SetLink(*this)).
 #include <functional>
+#include <vector>
 
 #include "engine/core/math.h"
 #include "engine/tween/ease.h"
@@ -31,6 +32,7 @@ namespace engine
 {
 class Transform;
 class Object;
+class SceneObject;
 
 class Tweens
 {
@@ -87,5 +89,9 @@ public:
     static bool IsTweening(const void* target);
     static bool IsTweening(const Object* target);
     static int ActiveCount();
+    /// A pause of one part of the game: pauses the playing tweens that move, target or are
+    /// linked to an object under root (root included), and those tied to no object at all
+    /// (delayed calls of game logic), unscaled ones too. Returns exactly these, to Play() again.
+    static std::vector<TweenHandle> PauseUnder(const SceneObject& root);
 };
 } // namespace engine

@@ -155,7 +155,8 @@ TEST_F(TweenTest, KillByTargetTakesOnlyThatObjectsTweens)
     EXPECT_TRUE(fov.IsActive());
     // A transform given as the target stands for its object.
     float other = 0;
-    TweenHandle byTransform = Tweens::To([&] { return other; }, [&](float v) { other = v; }, 1, 1).SetTarget(&b.transform());
+    TweenHandle byTransform =
+        Tweens::To([&] { return other; }, [&](float v) { other = v; }, 1, 1).SetTarget(&b.transform());
     EXPECT_EQ(Tweens::Kill(&b), 2);
     EXPECT_FALSE(byTransform.IsActive());
     b1 = Tweens::LocalMoveX(b.transform(), 10, 1);
@@ -209,7 +210,8 @@ TEST_F(TweenTest, DelayedCallsCountUnscaledTimeWhileTweensFollowScaledTime)
     float unscaledValue = 0;
     Tweens::To([&] { return unscaledValue; }, [&](float v) { unscaledValue = v; }, 1, 0.25f).SetUpdate(true);
     int scaledCalls = 0;
-    Tweens::DelayedCall(0.5f, [&] { ++scaledCalls; }, false);
+    Tweens::DelayedCall(
+        0.5f, [&] { ++scaledCalls; }, false);
     Frames(29);
     EXPECT_EQ(calls, 0);
     Frames(1);
@@ -463,7 +465,8 @@ TEST_F(TweenTest, PrependPushesEverythingLater)
 
 TEST_F(TweenTest, NestedDelayAndLoopsCountInTheSequence)
 {
-    SequenceHandle seq = Tweens::Sequence().Append(ValueTween(1, 0.5f).SetEase(Ease::Linear).SetDelay(0.5f).SetLoops(2, LoopType::Yoyo));
+    SequenceHandle seq =
+        Tweens::Sequence().Append(ValueTween(1, 0.5f).SetEase(Ease::Linear).SetDelay(0.5f).SetLoops(2, LoopType::Yoyo));
     EXPECT_FLOAT_EQ(seq.Duration(), 1.5f);
     Frames(30);
     EXPECT_NEAR(value, 0, 1e-4f);
@@ -480,14 +483,16 @@ TEST_F(TweenTest, YoyoAndNestedSequences)
 {
     float a = 0, b = 0;
     std::vector<std::string> log;
-    SequenceHandle inner = Tweens::Sequence()
-                               .Append(Tweens::To([&] { return b; }, [&](float v) { b = v; }, 1, 0.5f).SetEase(Ease::Linear))
-                               .AppendCallback([&] { log.push_back("inner end"); });
-    SequenceHandle outer = Tweens::Sequence()
-                               .Append(Tweens::To([&] { return a; }, [&](float v) { a = v; }, 1, 0.5f).SetEase(Ease::Linear))
-                               .Append(inner)
-                               .SetLoops(2, LoopType::Yoyo)
-                               .OnStepComplete([&] { log.push_back("loop"); });
+    SequenceHandle inner =
+        Tweens::Sequence()
+            .Append(Tweens::To([&] { return b; }, [&](float v) { b = v; }, 1, 0.5f).SetEase(Ease::Linear))
+            .AppendCallback([&] { log.push_back("inner end"); });
+    SequenceHandle outer =
+        Tweens::Sequence()
+            .Append(Tweens::To([&] { return a; }, [&](float v) { a = v; }, 1, 0.5f).SetEase(Ease::Linear))
+            .Append(inner)
+            .SetLoops(2, LoopType::Yoyo)
+            .OnStepComplete([&] { log.push_back("loop"); });
     EXPECT_FLOAT_EQ(outer.Duration(false), 1.f);
     Frames(45); // 0.75 s: a done, b half way
     EXPECT_FLOAT_EQ(a, 1);
@@ -512,7 +517,9 @@ TEST_F(TweenTest, CompletingASequenceRunsItsRestInOrder)
     float a = 0;
     SequenceHandle seq = Tweens::Sequence()
                              .AppendCallback([&] { log.push_back("0"); })
-                             .Append(Tweens::To([&] { return a; }, [&](float v) { a = v; }, 3, 1).OnComplete([&] { log.push_back("a"); }))
+                             .Append(Tweens::To([&] { return a; }, [&](float v) { a = v; }, 3, 1).OnComplete([&] {
+                                 log.push_back("a");
+                             }))
                              .AppendCallback([&] { log.push_back("1"); })
                              .AppendInterval(2)
                              .AppendCallback([&] { log.push_back("3"); })
@@ -758,4 +765,36 @@ TEST_F(TweenTest, TweensDoNotCarryOverToTheNextWorld)
         EXPECT_TRUE(inSecond.IsActive());
     }
     EXPECT_TRUE(h.IsActive());
+}
+
+TEST_F(TweenTest, PauseUnderHoldsThatPartOfTheSceneAndFreeCallsAndPlaysBackOnlyThose)
+{
+    SceneObject& race = w.CreateObject("Race");
+    SceneObject& runner = w.CreateObject("Runner", &race.transform());
+    SceneObject& ui = w.CreateObject("Dialog");
+    int runnerCalls = 0, freeCalls = 0, uiCalls = 0;
+    TweenHandle move = Tweens::MoveX(runner.transform(), 10, 1);                             // under root
+    Tweens::DelayedCall(0.5f, [&] { ++runnerCalls; }).SetLink(runner.AddComponent<Probe>()); // linked under root
+    Tweens::DelayedCall(0.5f, [&] { ++freeCalls; });                                         // tied to no object
+    TweenHandle fade = Tweens::MoveY(ui.transform(), 5, 1).SetUpdate(true);                  // elsewhere, unscaled
+    Tweens::DelayedCall(0.5f, [&] { ++uiCalls; }).SetLink(ui);
+    TweenHandle stopped = Tweens::MoveZ(runner.transform(), 3, 1);
+    stopped.Pause(); // paused by its owner: not the pause's to play again
+
+    const std::vector<TweenHandle> held = Tweens::PauseUnder(race);
+    EXPECT_EQ(held.size(), 3u);
+    Frames(60);
+    EXPECT_FLOAT_EQ(runner.transform().Position().x, 0.f);
+    EXPECT_EQ(runnerCalls + freeCalls, 0) << "delayed calls wait too, although they count unscaled time";
+    EXPECT_EQ(uiCalls, 1);
+    EXPECT_FLOAT_EQ(ui.transform().Position().y, 5.f);
+
+    for (TweenHandle h : held) h.Play();
+    Frames(31);
+    EXPECT_EQ(runnerCalls, 1);
+    EXPECT_EQ(freeCalls, 1);
+    EXPECT_GT(runner.transform().Position().x, 5.f) << "on from where it stood";
+    EXPECT_FALSE(stopped.IsPlaying());
+    EXPECT_FALSE(fade.IsActive());
+    EXPECT_TRUE(move.IsActive());
 }
