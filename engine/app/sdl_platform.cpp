@@ -167,6 +167,8 @@ void SdlPlatform::ToggleFullscreen()
         Log::Warningf("[Window] fullscreen cannot be toggled: {}", SDL_GetError());
 }
 
+void SdlPlatform::UpdateFocus(World& world) { world.SetFocus(inputFocus_ && shown_ && foreground_); }
+
 void SdlPlatform::PumpEvents(World& world)
 {
     InputSystem& input = InputSystem::Of(world);
@@ -177,10 +179,28 @@ void SdlPlatform::PumpEvents(World& world)
         switch (e.type) {
         case SDL_QUIT: world.RequestQuit(); break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
-                UpdateSize(&world);
-            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-                input.CancelAll();
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_RESIZED: UpdateSize(&world); break;
+            case SDL_WINDOWEVENT_FOCUS_LOST: inputFocus_ = false; break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: inputFocus_ = true; break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_HIDDEN: shown_ = false; break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+            case SDL_WINDOWEVENT_SHOWN: shown_ = true; break;
+            default: break;
+            }
+            UpdateFocus(world);
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
+            foreground_ = false;
+            UpdateFocus(world);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            foreground_ = true;
+            UpdateFocus(world);
             break;
         case SDL_KEYDOWN:
             if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) ToggleFullscreen();

@@ -67,7 +67,8 @@ public:
     void Attach(World& world);
     /// Back to the null renderer (the window can close before the world).
     void Detach(World& world);
-    /// Hands SDL's pending events to the world's input (and handles quit, resize, F11).
+    /// Hands SDL's pending events to the world's input (and handles quit, resize, F11, and the
+    /// window's focus and the app's background as the world's focus).
     void PumpEvents(World& world);
     /// Shows the frame drawn (waits for vsync when it is on).
     void Swap();
@@ -77,6 +78,8 @@ public:
 
 private:
     void UpdateSize(World* world);
+    /// The world has the player while the window has input focus, is shown and the app is in front.
+    void UpdateFocus(World& world);
 
     WindowOptions options_;
     SDL_Window* window_ = nullptr;
@@ -85,5 +88,6 @@ private:
     std::unique_ptr<SdlInput> input_;
     FrameTimes times_;
     bool sdlStarted_ = false;
+    bool inputFocus_ = true, shown_ = true, foreground_ = true;
 };
 } // namespace engine

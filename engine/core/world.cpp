@@ -316,10 +316,14 @@ void World::RunHook()
     for (std::size_t i = 0; i < list.size(); ++i) {
         Component* c = list[i];
         if (!c || !c->started_ || !c->enabled_ || !c->object_->activeInHierarchy_) continue;
-        if constexpr (H == 0) c->FixedUpdate();
-        else if constexpr (H == 1) c->Update();
-        else if constexpr (H == 2) c->LateUpdate();
-        else c->OnGUI();
+        if constexpr (H == 0)
+            c->FixedUpdate();
+        else if constexpr (H == 1)
+            c->Update();
+        else if constexpr (H == 2)
+            c->LateUpdate();
+        else
+            c->OnGUI();
     }
 }
 
@@ -342,7 +346,8 @@ SceneObject* World::Find(const std::string& path) const
     const auto slash = path.find('/');
     const std::string first = path.substr(0, slash);
     for (auto& o : objects_) {
-        if (!o || o->IsDestroying() || o->transform().Parent() || !o->ActiveInHierarchy() || o->Name() != first) continue;
+        if (!o || o->IsDestroying() || o->transform().Parent() || !o->ActiveInHierarchy() || o->Name() != first)
+            continue;
         if (slash == std::string::npos) return o.get();
         if (Transform* t = o->transform().Find(std::string_view(path).substr(slash + 1))) return &t->Object();
     }
@@ -432,7 +437,8 @@ void World::ProcessUnitOps()
     };
     for (auto& p : ops) {
         if (p.unload) {
-            auto it = std::find_if(units_.begin(), units_.end(), [&](auto& u) { return u->id_ == p.unitId && u->loaded_; });
+            auto it =
+                std::find_if(units_.begin(), units_.end(), [&](auto& u) { return u->id_ == p.unitId && u->loaded_; });
             if (it != units_.end()) unload(**it);
             p.op->isDone = true;
             continue;
@@ -486,6 +492,13 @@ void World::SortSystems()
 }
 
 void World::RequestQuit() { quitRequested_ = true; }
+
+void World::SetFocus(bool focused)
+{
+    if (focused == focused_) return;
+    focused_ = focused;
+    ForSystems([focused](WorldSystem& s) { s.FocusChanged(focused); });
+}
 
 void World::Step(float realDelta)
 {

@@ -33,6 +33,8 @@ public:
     virtual void ComponentDestroyed(Component&) {}
     virtual void ObjectDestroyed(SceneObject&) {}
     virtual void LayerChanged(SceneObject&) {}
+    /// The player gained or lost the game (World::SetFocus).
+    virtual void FocusChanged(bool focused) {}
 };
 
 struct UnitLoadOptions
@@ -117,6 +119,12 @@ public:
     void SetMaxFixedStepsPerFrame(int n) { maxFixedSteps_ = n; }
     void RequestQuit();
     bool QuitRequested() const { return quitRequested_; }
+    /// Whether the player has the game: its window has focus and the app is in the foreground.
+    /// Every platform reports changes (SDL window and app events, a web page's focus and
+    /// visibility); the game reads it each frame (a race pauses without it). True until told.
+    bool HasFocus() const { return focused_; }
+    /// Tells the systems of a change (input cancels every press when focus goes).
+    void SetFocus(bool focused);
 
     // Systems.
     template <class S>
@@ -212,6 +220,7 @@ private:
     bool systemsUnsorted_ = false;
     bool needsCompact_ = false;
     bool quitRequested_ = false;
+    bool focused_ = true;
     bool tearingDown_ = false;
 };
 } // namespace engine

@@ -117,6 +117,11 @@ void InputSystem::BeginFrame()
     }
 }
 
+void InputSystem::FocusChanged(bool focused)
+{
+    if (!focused) CancelAll();
+}
+
 void InputSystem::TakePrimaryPress()
 {
     if (state_.mouseHeld[0] || state_.mouseUp[0]) state_.primaryTaken = true;

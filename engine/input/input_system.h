@@ -29,6 +29,8 @@ public:
 
     int Order() const override { return kOrder; }
     void BeginFrame() override;
+    /// Focus lost: every press and key ends (CancelAll).
+    void FocusChanged(bool focused) override;
 
     // Sources.
     template <class T, class... Args>

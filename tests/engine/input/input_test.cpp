@@ -219,6 +219,23 @@ TEST_F(InputTest, CancelAllCancelsTouchesAndReleasesKeys)
     EXPECT_EQ(Input::TouchCount(), 0);
 }
 
+TEST_F(InputTest, TheWorldLosingFocusCancelsEveryPressAndKey)
+{
+    EXPECT_TRUE(world.HasFocus()) << "a world starts with the player";
+    script.Press({1, 1});
+    script.KeyDown(KeyCode::Space);
+    world.Step(kDt);
+    world.SetFocus(false);
+    EXPECT_FALSE(world.HasFocus());
+    world.Step(kDt);
+    EXPECT_EQ(Look(), (Seen{1, TouchPhase::Canceled, false, false, true}));
+    EXPECT_TRUE(Input::GetKeyUp(KeyCode::Space));
+    world.SetFocus(true);
+    world.Step(kDt);
+    EXPECT_EQ(Input::TouchCount(), 0);
+    EXPECT_TRUE(world.HasFocus());
+}
+
 TEST_F(InputTest, StrayEventsAreHarmless)
 {
     script.Release(4); // never pressed
