@@ -51,8 +51,9 @@ public:
     static bool GetKeyDown(KeyCode k) { return ValidKey(k) && S().keysDown[static_cast<int>(k)]; }
     static bool GetKey(KeyCode k) { return ValidKey(k) && S().keysHeld[static_cast<int>(k)]; }
     static bool GetKeyUp(KeyCode k) { return ValidKey(k) && S().keysUp[static_cast<int>(k)]; }
-    /// The device's back key (Escape on desktop, the back button on Android) went down this frame.
-    static bool BackKeyDown() { return GetKeyDown(KeyCode::Escape); }
+    /// The device's back key (Escape on desktop, the back button on Android, a pad's B) went
+    /// down this frame, and the UI did not take it first (an advert on screen does).
+    static bool BackKeyDown() { return GetKeyDown(KeyCode::Escape) && !S().backKeyTaken; }
     /// Any key or mouse button went down this frame.
     static bool AnyKeyDown()
     {

@@ -36,6 +36,7 @@ struct InputState
     bool primaryTaken = false;
     bool worldHold = false;       ///< world input is held (a pause): the world sees no pointer
     bool worldReleaseDue = false; ///< this frame ends, for the world, a press that ended while held
+    bool backKeyTaken = false;    ///< the UI took this frame's back key
     int screenWidth = 1080;       ///< pixels; headless default is a portrait phone
     int screenHeight = 1920;
     uint32_t screenGeneration = 0; ///< bumped on every screen size change

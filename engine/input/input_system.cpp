@@ -69,6 +69,7 @@ void InputSystem::BeginFrame()
     // A press ended last frame no longer belongs to anyone; the world's owed release is due now.
     if (!state_.mouseHeld[0]) state_.primaryTaken = false;
     state_.worldReleaseDue = releaseDueNext_;
+    state_.backKeyTaken = false;
     releaseDueNext_ = false;
     endedThisFrame_.clear();
     waitingPointers_.clear();
@@ -131,7 +132,8 @@ void InputSystem::HoldWorldInput(bool hold)
 {
     if (hold == state_.worldHold) return;
     if (hold) {
-        worldPressAtHold_ = state_.mouseHeld[0] && !state_.primaryTaken;
+        // A press that ended in this very frame counts: the world may not have read its end yet.
+        worldPressAtHold_ = (state_.mouseHeld[0] || state_.mouseUp[0]) && !state_.primaryTaken;
         state_.worldHold = true;
         return;
     }

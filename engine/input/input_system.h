@@ -51,6 +51,8 @@ public:
     /// The primary pointer's press belongs to the UI (the event system calls this in the frame
     /// of a press over a UI element): the world does not see it, up to its release.
     void TakePrimaryPress();
+    /// This frame's back key is taken: Input::BackKeyDown reads false for everyone else.
+    void TakeBackKey() { state_.backKeyTaken = true; }
     /// Holds or frees world input at once (a pause). A press the world had when the hold
     /// began and that has ended by the time it is freed ends for the world in the next frame.
     void HoldWorldInput(bool hold);

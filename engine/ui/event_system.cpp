@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/scene_object.h"
+#include "engine/input/input.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
@@ -267,6 +268,17 @@ void EventSystem::BeginFrame()
         e.overUI = hit.OverUI();
         Hover(e, hit.graphic ? &const_cast<Graphic*>(hit.graphic)->gameObject() : nullptr);
     }
+
+    // The back key goes to the topmost canvas that takes it.
+    if (Input::BackKeyDown())
+        for (const Canvas* c : CanvasesTopFirst()) {
+            BackKeyHandler* handler = nullptr;
+            if (FindHandlerObject<BackKeyHandler>(const_cast<SceneObject*>(&c->gameObject()), &handler) && handler &&
+                handler->OnBackKey()) {
+                InputSystem::Of(world_).TakeBackKey();
+                break;
+            }
+        }
 
     // Pointers that vanished without an end (input reset): let go without a click.
     for (PointerRecord& r : pointers_) {

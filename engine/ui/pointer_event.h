@@ -8,8 +8,8 @@
 //   {
 //       void OnPointerClick(engine::PointerEvent& e) override { ... }
 //   };
-#include "engine/core/object.h"
 #include "engine/core/math.h"
+#include "engine/core/object.h"
 
 namespace engine
 {
@@ -18,18 +18,18 @@ class SceneObject;
 
 struct PointerEvent
 {
-    int pointerId = -1;            ///< finger id, or -1 for a hovering mouse
-    Vector2 position{0, 0};        ///< screen pixels, origin bottom-left
-    Vector2 delta{0, 0};           ///< pixels moved since the last frame
-    Vector2 pressPosition{0, 0};   ///< where the press began
-    Ref<Graphic> hit;              ///< graphic under the pointer now
-    Ref<SceneObject> hovered;      ///< its object
-    Ref<SceneObject> press;        ///< object that took the press (down or click handler)
-    Ref<SceneObject> drag;         ///< object that takes drags
+    int pointerId = -1;          ///< finger id, or -1 for a hovering mouse
+    Vector2 position{0, 0};      ///< screen pixels, origin bottom-left
+    Vector2 delta{0, 0};         ///< pixels moved since the last frame
+    Vector2 pressPosition{0, 0}; ///< where the press began
+    Ref<Graphic> hit;            ///< graphic under the pointer now
+    Ref<SceneObject> hovered;    ///< its object
+    Ref<SceneObject> press;      ///< object that took the press (down or click handler)
+    Ref<SceneObject> drag;       ///< object that takes drags
     bool dragging = false;
     bool eligibleForClick = false; ///< a release on press makes a click
     bool useDragThreshold = true;
-    bool overUI = false;           ///< over a raycast target or a modal canvas this frame
+    bool overUI = false; ///< over a raycast target or a modal canvas this frame
 };
 
 class PointerDownHandler
@@ -67,6 +67,16 @@ class PointerExitHandler
 public:
     virtual ~PointerExitHandler() = default;
     virtual void OnPointerExit(PointerEvent& e) = 0;
+};
+
+/// The back key reaches the UI before the game: the topmost canvas whose object (or one above
+/// it) carries an active handler that takes it ends its way (Input::BackKeyDown reads false).
+class BackKeyHandler
+{
+public:
+    virtual ~BackKeyHandler() = default;
+    /// True: taken here, nothing else sees it this frame.
+    virtual bool OnBackKey() = 0;
 };
 
 class DragHandler

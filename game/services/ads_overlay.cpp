@@ -15,10 +15,7 @@
 
 namespace ui = engine::ui;
 
-HouseAds* AdsOverlay::Network()
-{
-    return dynamic_cast<HouseAds*>(&ServiceBackends::Ads());
-}
+HouseAds* AdsOverlay::Network() { return dynamic_cast<HouseAds*>(&ServiceBackends::Ads()); }
 
 void AdsOverlay::Awake()
 {
@@ -79,6 +76,14 @@ void AdsOverlay::Awake()
     });
     overlay->SetActive(false);
     banner->SetActive(false);
+}
+
+bool AdsOverlay::OnBackKey()
+{
+    HouseAds* network = Network();
+    if (!network || !network->Overlay()) return false;
+    network->CloseOverlay(); // only once the ad may be closed
+    return true;
 }
 
 void AdsOverlay::Update()
