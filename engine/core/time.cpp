@@ -15,6 +15,8 @@ void Time::BeginFrame(float realDelta)
     s.deltaTime = s.unscaledDeltaTime * s.timeScale;
     s.time += s.deltaTime;
     s.smoothDeltaTime = s.frameCount == 0 ? s.deltaTime : s.smoothDeltaTime * 0.8f + s.deltaTime * 0.2f;
+    s.smoothUnscaledDeltaTime =
+        s.frameCount == 0 ? s.unscaledDeltaTime : s.smoothUnscaledDeltaTime * 0.8f + s.unscaledDeltaTime * 0.2f;
     ++s.frameCount;
 }
 } // namespace engine

@@ -10,7 +10,7 @@ namespace detail
 {
 struct TimeState
 {
-    float deltaTime = 0, unscaledDeltaTime = 0, smoothDeltaTime = 0;
+    float deltaTime = 0, unscaledDeltaTime = 0, smoothDeltaTime = 0, smoothUnscaledDeltaTime = 0;
     float timeScale = 1, fixedDeltaTime = 0.02f, maximumDeltaTime = 1.f / 3.f;
     double time = 0, unscaledTime = 0, realtime = 0, levelLoadTime = 0;
     int64_t frameCount = 0;
@@ -22,17 +22,19 @@ struct TimeState
 class Time
 {
 public:
-    static float DeltaTime() { return s.deltaTime; }                ///< scaled, seconds
+    static float DeltaTime() { return s.deltaTime; }                 ///< scaled, seconds
     static float UnscaledDeltaTime() { return s.unscaledDeltaTime; } ///< seconds
     static float SmoothDeltaTime() { return s.smoothDeltaTime; }     ///< smoothed scaled frame time
+    /// Smoothed frame time that runs on at time scale 0 (UI animations during a pause).
+    static float SmoothUnscaledDeltaTime() { return s.smoothUnscaledDeltaTime; }
     static float TimeScale() { return s.timeScale; }
     static void SetTimeScale(float scale) { s.timeScale = scale < 0 ? 0 : scale; }
-    static double Now() { return s.time; }                          ///< scaled seconds since start
+    static double Now() { return s.time; } ///< scaled seconds since start
     static double UnscaledTime() { return s.unscaledTime; }
-    static double RealtimeSinceStartup() { return s.realtime; }     ///< the platform clock
+    static double RealtimeSinceStartup() { return s.realtime; } ///< the platform clock
     static float TimeSinceLevelLoad() { return static_cast<float>(s.time - s.levelLoadTime); }
     static int64_t FrameCount() { return s.frameCount; }
-    static float FixedDeltaTime() { return s.fixedDeltaTime; }     ///< 1/50 s by default
+    static float FixedDeltaTime() { return s.fixedDeltaTime; } ///< 1/50 s by default
     static void SetFixedDeltaTime(float dt) { s.fixedDeltaTime = dt; }
     static float MaximumDeltaTime() { return s.maximumDeltaTime; } ///< cap of one frame's scaled step
     static int TargetFrameRate() { return s.targetFrameRate; }

@@ -68,7 +68,8 @@ void PopupFlyingAnimation::AnimateOut()
 
 void PopupFlyingAnimation::Update()
 {
-    time += engine::Time::SmoothDeltaTime() * direction;
+    // Unscaled: a dialog over a paused race still flies.
+    time += engine::Time::SmoothUnscaledDeltaTime() * direction;
     const bool over = direction * time > targetTime;
     if (over) time = targetTime;
     const float r = 1 - time / duration;
@@ -88,17 +89,19 @@ void PopupPoppingAnimation::AnimateIn()
 {
     transform().SetLocalScale({0, 0, 0});
     tween_.Kill(false);
-    tween_ = engine::Tweens::Scale(transform(), 1.f, duration).SetEase(engine::Ease::OutBack).OnComplete([this] {
-        ReportIn();
-    });
+    tween_ = engine::Tweens::Scale(transform(), 1.f, duration)
+                 .SetEase(engine::Ease::OutBack)
+                 .SetUpdate(true) // a dialog over a paused race still pops
+                 .OnComplete([this] { ReportIn(); });
 }
 
 void PopupPoppingAnimation::AnimateOut()
 {
     transform().SetLocalScale({1, 1, 1});
     tween_.Kill(false);
-    tween_ = engine::Tweens::Scale(transform(), 0.f, duration).SetEase(engine::Ease::InBack).OnComplete([this] {
-        ReportOut();
-    });
+    tween_ = engine::Tweens::Scale(transform(), 0.f, duration)
+                 .SetEase(engine::Ease::InBack)
+                 .SetUpdate(true)
+                 .OnComplete([this] { ReportOut(); });
 }
 } // namespace Ravo

@@ -92,6 +92,7 @@ void SceneManager::HideSplash()
                          },
                          0.f, 0.2f)
         .SetTarget(*image)
+        .SetUpdate(true)
         .OnComplete([splash] {
             if (splash) splash->SetActive(false);
         });

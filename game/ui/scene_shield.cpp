@@ -18,7 +18,8 @@ engine::TweenHandle FadeImage(engine::Image& img, float alpha, float duration)
                             if (ref) ref->color = c;
                         },
                         alpha, duration)
-        .SetTarget(img);
+        .SetTarget(img)
+        .SetUpdate(true); // the shields fade over a paused race too
 }
 } // namespace
 
@@ -27,10 +28,7 @@ void SceneShield::Awake()
     if (auto* img = image.Get()) img->color = Color(0, 0, 0, 0);
 }
 
-void SceneShield::StopTween()
-{
-    tween.Kill(false);
-}
+void SceneShield::StopTween() { tween.Kill(false); }
 
 void SceneShield::Show(float opacity, std::function<void()> onComplete)
 {
@@ -62,20 +60,18 @@ void LoadingShield::Awake()
 {
     SceneShield::Awake();
     if (auto* ic = icon.Get()) {
-        rotateTween = Tweens::LocalRotate(ic->transform(), engine::Vector3(0, 0, 360), 1.f,
-                                          engine::RotateMode::FastBeyond360)
-                          .SetRelative(true)
-                          .SetEase(engine::Ease::Linear)
-                          .SetLoops(-1, engine::LoopType::Restart)
-                          .SetAutoKill(false);
+        rotateTween =
+            Tweens::LocalRotate(ic->transform(), engine::Vector3(0, 0, 360), 1.f, engine::RotateMode::FastBeyond360)
+                .SetRelative(true)
+                .SetEase(engine::Ease::Linear)
+                .SetLoops(-1, engine::LoopType::Restart)
+                .SetUpdate(true)
+                .SetAutoKill(false);
         rotateTween.Pause();
     }
 }
 
-void LoadingShield::StopIconTween()
-{
-    iconTween.Kill(false);
-}
+void LoadingShield::StopIconTween() { iconTween.Kill(false); }
 
 void LoadingShield::Show(bool loadingAnimationEnabled, float opacity, std::function<void()> onComplete)
 {

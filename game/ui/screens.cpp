@@ -41,7 +41,8 @@ engine::TweenHandle FadeGroup(engine::CanvasGroup& group, float to, float durati
                             if (ref) ref->alpha = a;
                         },
                         to, duration)
-        .SetTarget(group);
+        .SetTarget(group)
+        .SetUpdate(true); // screens fade over a paused race too
 }
 } // namespace
 
