@@ -179,6 +179,30 @@ void UIResult::Next()
         next();
 }
 
+void UIGameplay::OnBackButtonPressed()
+{
+    Gameplay* gp = Gameplay::Instance();
+    SceneManager* sm = Scenes();
+    if (!gp || !gp->IsPlaying() || !sm) return;
+    pause_.Set(RacePause::Reason::Dialog, true, gameObject()); // at once: nothing moves meanwhile
+    sm->OpenPopup(SceneID::Exit);
+}
+
+void UIGameplay::Update()
+{
+    const Gameplay* gp = Gameplay::Instance();
+    SceneManager* sm = Scenes();
+    if (!gp || !gp->IsPlaying()) {
+        pause_.Release();
+        return;
+    }
+    pause_.Set(RacePause::Reason::Focus, !world().HasFocus(), gameObject());
+    // A dialog over the race holds it until the last one has gone (and the queue with it).
+    const bool dialog = sm && (!sm->VisiblePopups().empty() || (pause_.Has(RacePause::Reason::Dialog) && !sm->Idle()));
+    pause_.Set(RacePause::Reason::Dialog, dialog, gameObject());
+    pause_.Keep();
+}
+
 void UIGameplay::Replay()
 {
     engine::Log::Error("Replay");

@@ -11,6 +11,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/ui/custom_toggle.h"
+#include "game/ui/race_pause.h"
 #include "game/ui/scene_base.h"
 
 namespace Ravo
@@ -50,17 +51,28 @@ public:
     void Next();
 
     engine::Ref<engine::Button> nextButton;
-    engine::Ref<engine::Text> placeText;    ///< "1st", "2nd", ...
-    engine::Ref<engine::Text> headlineText; ///< a cheer that fits the place
+    engine::Ref<engine::Text> placeText;            ///< "1st", "2nd", ...
+    engine::Ref<engine::Text> headlineText;         ///< a cheer that fits the place
     engine::Ref<engine::Image> placeRim, placeFace; ///< the badge: gold, silver, bronze as the podium, else plain
 };
 
-/// The race scene's own screen.
+/// The race scene's own screen. While the race runs, the back key asks whether to leave
+/// ("LEAVING?") with the race standing still behind the question; the race also stands while a
+/// dialog is over it or the game has lost the player (window focus, background), and goes on
+/// once they are gone.
 class UIGameplay : public Scene
 {
 public:
     void Init(const std::any& data) override {}
     void Replay();
+    void OnBackButtonPressed() override;
+    void Update() override;
+    void OnDisable() override { pause_.Release(); }
+
+    const RacePause& Pause() const { return pause_; }
+
+private:
+    RacePause pause_;
 };
 
 class UISettings : public Popup
@@ -69,6 +81,7 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnBackButtonPressed() override { Close(); }
 
     void ToggleSfx();
     void ToogleVibration();

@@ -1,11 +1,16 @@
 // The race under the UI: a press on a control over a running race belongs to the control,
-// and the runner aims and leaps only on presses that no UI took.
+// and the runner aims and leaps only on presses that no UI took. The back key asks whether to
+// leave with the race standing still behind the question, and the race stands while the game
+// has lost the player.
+#include "engine/core/time.h"
 #include "engine/render/line_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_layout.h"
 #include "engine/ui/ui_builder.h"
 #include "game/race2/race2_support.h"
+#include "game/ui/scene_manager.h"
+#include "game/ui/screens.h"
 
 using namespace race2;
 
@@ -41,6 +46,33 @@ protected:
         Step(2);
     }
 
+    std::vector<float> Xs() const
+    {
+        std::vector<float> xs;
+        for (const auto& ref : gp->Characters()) xs.push_back(X(*ref));
+        return xs;
+    }
+    /// Every runner moved on by more than a unit.
+    bool AllMovedOn(const std::vector<float>& from) const
+    {
+        const std::vector<float> now = Xs();
+        for (std::size_t i = 0; i < now.size(); ++i)
+            if (!(now[i] > from[i] + 1)) return false;
+        return true;
+    }
+    std::string TopPopupName() const
+    {
+        const auto& popups = Ravo::SceneManager::Instance()->VisiblePopups();
+        return popups.empty() || !popups.back() ? "none" : popups.back()->gameObject().Name();
+    }
+    engine::Vector2 CentreOfExitNode(const char* path) const
+    {
+        Ravo::SceneBase* exit = Ravo::SceneManager::Instance()->GetLoadedScene(Ravo::SceneID::Exit);
+        engine::Transform* t = exit ? exit->transform().Find(path) : nullptr;
+        const auto* layout = t ? t->Object().GetComponent<engine::RectLayout>() : nullptr;
+        return layout ? layout->ScreenRect().Center() : engine::Vector2(-1, -1);
+    }
+
     Gameplay* gp = nullptr;
     Character* player = nullptr;
     engine::Button* button = nullptr;
@@ -60,4 +92,64 @@ TEST_F(RaceUnderUi, APressOnAControlIsTheControlsAndTheRunnerRunsOn)
     EXPECT_EQ(clicks, 1);
     EXPECT_TRUE(aimed);
     EXPECT_EQ(player->GetState(), Character::State::Jumping) << "a press on the game is the runner's";
+}
+
+TEST_F(RaceUnderUi, TheBackKeyStandsTheRaceStillUnderTheExitQuestionUntilItIsClosed)
+{
+    Input().TapKey(engine::KeyCode::Escape);
+    Step(40);
+    ASSERT_EQ(TopPopupName(), "Exit");
+    EXPECT_TRUE(gp->IsPlaying()) << "the race is not left, it waits";
+    const std::vector<float> xs = Xs();
+    Step(180);
+    for (std::size_t i = 0; i < xs.size(); ++i) EXPECT_FLOAT_EQ(Xs()[i], xs[i]) << "runner " << i;
+    EXPECT_EQ(engine::Time::TimeScale(), 0.f);
+
+    // The back key again closes the question; the race goes on.
+    Input().TapKey(engine::KeyCode::Escape);
+    Step(40);
+    EXPECT_EQ(TopPopupName(), "none");
+    EXPECT_EQ(engine::Time::TimeScale(), 1.f);
+    EXPECT_TRUE(AllMovedOn(xs));
+
+    // Asked again and answered with "PLAY ON": the tap on the answer is not a leap.
+    Input().TapKey(engine::KeyCode::Escape);
+    Step(40);
+    ASSERT_EQ(TopPopupName(), "Exit");
+    const std::vector<float> before = Xs();
+    PressHoldRelease(CentreOfExitNode("Panel/BackButton"));
+    Step(40);
+    EXPECT_EQ(TopPopupName(), "none");
+    EXPECT_FALSE(aimed);
+    EXPECT_EQ(player->GetState(), Character::State::Running);
+    EXPECT_TRUE(AllMovedOn(before));
+}
+
+TEST_F(RaceUnderUi, TheRaceStandsWhileTheGameHasLostThePlayerAndGoesOnWhenBack)
+{
+    engine::World& w = race->World();
+    w.SetFocus(false);
+    Step(2);
+    const std::vector<float> xs = Xs();
+    Step(120);
+    for (std::size_t i = 0; i < xs.size(); ++i) EXPECT_FLOAT_EQ(Xs()[i], xs[i]) << "runner " << i;
+    EXPECT_EQ(TopPopupName(), "none") << "nothing asked: it waits for the player's return";
+    w.SetFocus(true);
+    Step(30);
+    EXPECT_TRUE(AllMovedOn(xs));
+    EXPECT_EQ(engine::Time::TimeScale(), 1.f);
+}
+
+TEST_F(RaceUnderUi, AnAimCutOffByThePauseEndsInTheLeapOnceTheRaceGoesOn)
+{
+    engine::World& w = race->World();
+    Input().Press({540, 1200});
+    Step(10);
+    ASSERT_TRUE(player->lineRenderer->gameObject().ActiveInHierarchy()) << "aiming";
+    w.SetFocus(false); // the press is cancelled with the focus
+    Step(60);
+    EXPECT_EQ(player->GetState(), Character::State::Running) << "no leap while the race stands";
+    w.SetFocus(true);
+    Step(2);
+    EXPECT_EQ(player->GetState(), Character::State::Jumping);
 }

@@ -11,7 +11,10 @@
 #include "game/data/statistics.h"
 #include "game/race/gameplay.h"
 #include "game/screens/screen_test_world.h"
+#include "game/services/ads_overlay.h"
 #include "game/services/config.h"
+#include "game/services/house_ads.h"
+#include "game/services/service_backends.h"
 #include "game/ui/custom_toggle.h"
 #include "game/ui/scene_shield.h"
 
@@ -287,4 +290,52 @@ TEST_F(ScreenFlow, ClosingAScreenThatIsNotShownTakesNoTime)
     Frames(3);
     EXPECT_EQ(VisibleSceneNames(), (std::vector<std::string>{"Gameplay", "Result"}));
     EXPECT_FALSE(ScreenObject(SceneID::Home).ActiveInHierarchy()) << "home stays in the pool";
+}
+
+TEST_F(ScreenFlow, BackKeyClosesSettingsAsItClosesTheOtherDialogs)
+{
+    Tap(SceneID::Home, "SettingsButton");
+    ASSERT_EQ(TopPopupName(), "Settings");
+    BackKey();
+    EXPECT_EQ(TopPopupName(), "none");
+    EXPECT_EQ(VisibleSceneNames(), (std::vector<std::string>{"Gameplay", "Home"}));
+}
+
+TEST_F(ScreenFlow, DuringAnAdvertTheBackKeyIsTheAdvertsAndNeverAsksToLeave)
+{
+    HouseAdsOptions o;
+    o.autoClose = false;
+    o.loadLatency = 0;
+    auto houseAds = std::make_unique<HouseAds>(o);
+    HouseAds* network = houseAds.get();
+    ServiceBackends::SetAds(std::move(houseAds));
+    if (!world->FindObjectOfType<AdsOverlay>()) world->CreateObject("AdsOverlay").AddComponent<AdsOverlay>();
+    const auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            network->Pump();
+            Frame();
+        }
+    };
+    network->Init("key");
+    network->LoadInterstitial();
+    frames(2);
+    network->ShowInterstitial("next_level");
+    frames(2);
+    ASSERT_TRUE(network->Overlay().has_value());
+    ASSERT_FALSE(network->Overlay()->canClose);
+
+    BackKey(2);
+    EXPECT_TRUE(network->Overlay().has_value()) << "swallowed while the ad may not be closed";
+    frames(40);
+    EXPECT_EQ(TopPopupName(), "none") << "the home screen below did not see it";
+
+    frames(6 * 60); // the countdown ends: the X shows
+    ASSERT_TRUE(network->Overlay() && network->Overlay()->canClose);
+    BackKey(2);
+    EXPECT_FALSE(network->Overlay().has_value()) << "closed, as with its X";
+    frames(40);
+    EXPECT_EQ(TopPopupName(), "none");
+
+    BackKey();
+    EXPECT_EQ(TopPopupName(), "Exit") << "with the ad gone the back key is the home screen's again";
 }
