@@ -92,7 +92,7 @@ void RavoDebug::OnGUI()
 void RavoDebug::DrawButtons(float width, float height)
 {
     const ImVec2 button(width / 6, width / 12);
-    if (devtools::BeginFixedWindow("##RavoDebugButtons", ImVec2(0, height - width / 10), ImVec2(width / 2, button.y),
+    if (devtools::BeginFixedWindow("##RavoDebugButtons", ImVec2(0, height - width / 10), ImVec2(4 * button.x, button.y),
                                    true)) {
         devtools::SetWindowFontSize(std::floor(width / 30));
         struct Choice
@@ -105,6 +105,9 @@ void RavoDebug::DrawButtons(float width, float height)
             ImGui::SetCursorPos(ImVec2(static_cast<float>(i) * button.x, 0));
             if (ImGui::Button(kChoices[i].label, button)) Restart(kChoices[i].step);
         }
+        // The fourth button shows and hides the level list.
+        ImGui::SetCursorPos(ImVec2(3 * button.x, 0));
+        if (ImGui::Button("Levels", button)) levelListVisible = !levelListVisible;
     }
     ImGui::End();
 }
@@ -113,13 +116,17 @@ void RavoDebug::DrawLevelList(float width, float height)
 {
     ImGui::SetNextWindowPos(ImVec2(0.1f * width, 0.1f * height));
     ImGui::SetNextWindowSize(ImVec2(0.8f * width, 0.8f * height));
-    if (ImGui::Begin("Level List", nullptr, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse)) {
+    // Its close box hides it again, as does the choice of a level.
+    if (ImGui::Begin("Level List", &levelListVisible, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse)) {
         const ImVec2 pos = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
         levelListWindowRect = {pos.x, pos.y, size.x, size.y};
         if (ImGui::BeginChild("##Levels", ImVec2(0, 0), false)) {
             for (int level = 1; level <= kListedLevels; ++level) {
                 const std::string label = fmt::format("Level {}", level);
-                if (ImGui::Button(label.c_str(), ImVec2(-1, 0))) PlayLevel(level);
+                if (ImGui::Button(label.c_str(), ImVec2(-1, 0))) {
+                    PlayLevel(level);
+                    levelListVisible = false;
+                }
             }
             scrollPosition = {ImGui::GetScrollX(), ImGui::GetScrollY()};
         }

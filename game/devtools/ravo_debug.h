@@ -1,8 +1,9 @@
 #pragma once
 // The hidden debug panel: tapping the screen's quadrants in the order of `password` opens it
 // (or `autoOpen` does). Open, it shows the frame time across the top, three buttons along the
-// bottom that restart the race at the previous, same or next level, and, while
-// `levelListVisible`, a scrolling list of levels to jump to. Drawn in the debug GUI.
+// bottom that restart the race at the previous, same or next level and a fourth, "Levels",
+// that shows or hides (`levelListVisible`) a scrolling list of levels to jump to; picking one
+// or the list's close box hides it again. Drawn in the debug GUI.
 #include <vector>
 
 #include "engine/core/component.h"
@@ -46,7 +47,7 @@ public:
     // Settings (content).
     bool autoOpen = false;                               ///< open as soon as the component starts
     std::vector<AreaDebug> password = DefaultPassword(); ///< the opening sequence; empty: taps never open it
-    bool levelListVisible = false;                       ///< the level list window is drawn
+    bool levelListVisible = false;                       ///< the level list window is drawn ("Levels")
 
     // State.
     AreaDebug area = AreaDebug::TopLeft;               ///< quadrant of the last press

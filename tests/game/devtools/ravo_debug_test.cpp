@@ -213,3 +213,40 @@ TEST_F(DebugPanel, TheLevelListPlaysTheLevelPicked)
     EXPECT_EQ(Player().Level(), 1);
     io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
 }
+
+TEST_F(DebugPanel, TheLevelsButtonShowsTheListAndPickingALevelHidesItAgain)
+{
+    OpenRace();
+    panel->Open();
+    Frames(2);
+    ASSERT_FALSE(panel->levelListVisible);
+    ImGui::SetCurrentContext(engine::DebugGui::Of(w).Context());
+    ImGuiIO& io = ImGui::GetIO();
+    const float width = 1080, height = 1920;
+    const auto click = [&](ImVec2 at) {
+        io.MousePos = at;
+        Frames();
+        io.MouseDown[0] = true;
+        Frames();
+        io.MouseDown[0] = false;
+        Frames();
+    };
+    const ImVec2 levels(width / 6 * 3 + width / 12, height - width / 10 + width / 24); // right of "Next"
+    click(levels);
+    EXPECT_TRUE(panel->levelListVisible);
+    Frames();
+    EXPECT_FLOAT_EQ(panel->levelListWindowRect.width, 864) << "the list is drawn";
+
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float titleBar = ImGui::GetFontSize() + style.FramePadding.y * 2;
+    Player().SetLevel(30);
+    click(ImVec2(540, 192 + titleBar + style.WindowPadding.y + ImGui::GetFrameHeight() / 2)); // "Level 1"
+    EXPECT_EQ(Player().Level(), 1);
+    EXPECT_FALSE(panel->levelListVisible) << "a level picked, the list goes";
+
+    click(levels);
+    EXPECT_TRUE(panel->levelListVisible);
+    click(levels);
+    EXPECT_FALSE(panel->levelListVisible) << "the same button hides it";
+    io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+}
