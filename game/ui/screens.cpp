@@ -58,8 +58,9 @@ void UIHome::Awake()
 void UIHome::OnEnable()
 {
     active = true;
+    shownRace_ = -1;
+    ShowLevel();
     const int level = Profile::Instance() ? Profile::Instance()->Level() : 1;
-    if (auto* t = levelText.Get()) t->text = "LEVEL " + std::to_string(level);
     Config* config = Config::Instance();
     Statistics* stats = Statistics::Instance();
     if (config && stats && level == config->GamesForRating() && !stats->RatingRequestShown()) {
@@ -69,8 +70,20 @@ void UIHome::OnEnable()
     }
 }
 
+void UIHome::ShowLevel()
+{
+    const Gameplay* gp = Gameplay::Instance();
+    const int64_t race = gp ? gp->InstanceId() : 0;
+    if (race == shownRace_) return;
+    shownRace_ = race;
+    // The race is set up from the profile's level, so that is the level of the race behind.
+    const int level = Profile::Instance() ? Profile::Instance()->Level() : 1;
+    if (auto* t = levelText.Get()) t->text = "LEVEL " + std::to_string(level);
+}
+
 void UIHome::Update()
 {
+    ShowLevel();
     if (!active || !Utils::NonUITapped()) return;
     SceneManager* sm = Scenes();
     // While a screen or dialog is on its way (the rating prompt queued on enable, this screen

@@ -37,7 +37,12 @@ public:
     bool active = true;
 
 private:
+    /// "LEVEL N" for the race behind the screen, again whenever another race comes up under it
+    /// (the debug panel's level buttons, the preview capture reload the race under it).
+    void ShowLevel();
+
     engine::TweenHandle fade_;
+    int64_t shownRace_ = -1; ///< instance id of the race whose level the pill shows
 };
 
 /// After the finish: the place reached and the way to the next race.
