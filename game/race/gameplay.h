@@ -121,6 +121,8 @@ public:
     void Replay();
     /// "1st", "2nd", "3rd", else the number and "th".
     void SetPlayerPositionText(int p);
+    /// The HUD's level and place: hidden before the start (the home screen shows the level).
+    void ShowStanding(bool show);
     /// Starts the finish sequence (celebration, podium, camera swing).
     void Finish();
     static std::string PositionString(int p);

@@ -56,6 +56,7 @@ void Gameplay::Play()
         return;
     }
     stateManager.ChangeState(&playState);
+    ShowStanding(true);
     if (Character* pl = player.Get()) pl->StartRacing();
     for (const engine::Ref<Character>& ref : characters)
         if (Character* c = ref.Get()) c->StartRacing();
@@ -187,6 +188,12 @@ std::string Gameplay::PositionString(int place)
     case 3: return "3rd";
     default: return std::to_string(place) + "th";
     }
+}
+
+void Gameplay::ShowStanding(bool show)
+{
+    if (engine::Text* t = levelText.Get()) t->gameObject().SetActive(show);
+    if (engine::Text* t = positionText.Get()) t->gameObject().SetActive(show);
 }
 
 void Gameplay::SetPlayerPositionText(int place)

@@ -169,6 +169,7 @@ void Gameplay::Init()
         TweenFieldOfView(90, 1);
     }
     if (engine::Text* t = levelText.Get()) t->text = std::to_string(profileLevel);
+    ShowStanding(false); // the home screen shows the level; the HUD's level and place come with the race
     if (engine::SceneObject* fx = winFx.Get()) fx->SetActive(false);
     if (engine::SceneObject* fx = winFxNow.Get()) fx->SetActive(false);
     SetFailList({});
