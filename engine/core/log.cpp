@@ -17,9 +17,12 @@ std::vector<LogCapture*> g_captures;
 spdlog::logger& Logger()
 {
     static std::shared_ptr<spdlog::logger> logger = [] {
-        auto l = std::make_shared<spdlog::logger>("leapriders", std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
+        auto l =
+            std::make_shared<spdlog::logger>("leapriders", std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
         l->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
         l->set_level(spdlog::level::info);
+        // Every line goes out as it is written: a crash keeps the log up to its last line.
+        l->flush_on(spdlog::level::info);
         return l;
     }();
     return *logger;
@@ -42,8 +45,9 @@ void Log::Write(LogLevel level, std::string_view text)
 void Log::SetConsoleLevel(LogLevel level)
 {
     auto& sinks = Logger().sinks();
-    const auto lv = level == LogLevel::Info ? spdlog::level::info
-                    : level == LogLevel::Warning ? spdlog::level::warn : spdlog::level::err;
+    const auto lv = level == LogLevel::Info      ? spdlog::level::info
+                    : level == LogLevel::Warning ? spdlog::level::warn
+                                                 : spdlog::level::err;
     if (!sinks.empty()) sinks.front()->set_level(lv);
 }
 
@@ -80,11 +84,13 @@ bool LogCapture::Contains(LogLevel level, std::string_view part) const
 
 bool LogCapture::Contains(std::string_view part) const
 {
-    return std::any_of(lines_.begin(), lines_.end(), [&](const LogLine& l) { return l.text.find(part) != std::string::npos; });
+    return std::any_of(lines_.begin(), lines_.end(),
+                       [&](const LogLine& l) { return l.text.find(part) != std::string::npos; });
 }
 
 int LogCapture::Count(LogLevel level) const
 {
-    return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) { return l.level == level; }));
+    return static_cast<int>(
+        std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) { return l.level == level; }));
 }
 } // namespace engine
