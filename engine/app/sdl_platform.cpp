@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <exception>
 #include <string_view>
 
@@ -35,6 +36,17 @@ namespace
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+/// Seconds of CPU time the calling thread has used; 0 where the system cannot tell.
+double ThreadCpuSeconds()
+{
+#ifdef CLOCK_THREAD_CPUTIME_ID
+    timespec ts{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts) == 0)
+        return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+#endif
+    return 0;
+}
 
 void AskForContext(bool es)
 {
@@ -233,6 +245,7 @@ RunResult SdlPlatform::Run(World& world, const RunOptions& options)
         if (world.QuitRequested()) break;
         const float dt = fixed ? frameTime : pacer.BeginFrame();
         const Clock::time_point start = Clock::now();
+        const double cpuStart = ThreadCpuSeconds();
         try {
             if (options.beforeFrame) options.beforeFrame(world, result.frames);
             world.Step(dt);
@@ -245,10 +258,11 @@ RunResult SdlPlatform::Run(World& world, const RunOptions& options)
             result.failed = true;
         }
         if (result.failed) break;
-        const double cpu = Seconds(Clock::now() - start);
+        const double work = Seconds(Clock::now() - start);
         ++times_.frames;
-        times_.totalCpuSeconds += cpu;
-        times_.maxCpuSeconds = std::max(times_.maxCpuSeconds, cpu);
+        times_.totalWorkSeconds += work;
+        times_.maxWorkSeconds = std::max(times_.maxWorkSeconds, work);
+        times_.totalCpuSeconds += ThreadCpuSeconds() - cpuStart;
         ++result.frames;
         Swap();
         if (!fixed) pacer.EndFrame();
@@ -258,8 +272,9 @@ RunResult SdlPlatform::Run(World& world, const RunOptions& options)
         result.failed = true;
     result.quitRequested = world.QuitRequested();
     Detach(world);
-    Log::Infof("[Window] {} frames, {:.2f} ms CPU per frame (max {:.2f}), {:.1f} frames per second", times_.frames,
-               times_.MeanCpuMs(), times_.maxCpuSeconds * 1000.0, times_.Fps());
+    Log::Infof("[Window] {} frames: {:.2f} ms wall time of work per frame (max {:.2f}), {:.2f} ms main-thread CPU "
+               "time per frame, {:.1f} frames per second",
+               times_.frames, times_.MeanWorkMs(), times_.maxWorkSeconds * 1000.0, times_.MeanCpuMs(), times_.Fps());
     return result;
 }
 

@@ -30,13 +30,16 @@ struct WindowOptions
     std::string screenshotPath; ///< save the last frame here as PNG, stepping fixed frames
 };
 
-/// CPU time of the frames of a run (logic and render submission, not the wait for vsync).
+/// What the frames of a run took on the main thread: the wall time of each frame's work (logic
+/// and render submission, not the wait for vsync) and the CPU time the thread spent on it.
 struct FrameTimes
 {
     int64_t frames = 0;
-    double totalCpuSeconds = 0;
-    double maxCpuSeconds = 0;
-    double wallSeconds = 0; ///< from the first frame to the end of the last
+    double totalWorkSeconds = 0; ///< wall time of the frames' work
+    double maxWorkSeconds = 0;
+    double totalCpuSeconds = 0; ///< main-thread CPU time of the frames' work (0 where unknown)
+    double wallSeconds = 0;     ///< from the first frame to the end of the last
+    double MeanWorkMs() const { return frames ? totalWorkSeconds * 1000.0 / static_cast<double>(frames) : 0; }
     double MeanCpuMs() const { return frames ? totalCpuSeconds * 1000.0 / static_cast<double>(frames) : 0; }
     double Fps() const { return wallSeconds > 0 ? static_cast<double>(frames) / wallSeconds : 0; }
 };
