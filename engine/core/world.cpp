@@ -497,6 +497,7 @@ void World::SetFocus(bool focused)
 {
     if (focused == focused_) return;
     focused_ = focused;
+    Log::Info(focused ? "the player is back (focus)" : "the player has left (focus lost or in the background)");
     ForSystems([focused](WorldSystem& s) { s.FocusChanged(focused); });
 }
 

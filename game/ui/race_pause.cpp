@@ -27,7 +27,7 @@ void RacePause::Hold(engine::SceneObject& raceRoot)
     held_ = engine::Tweens::PauseUnder(raceRoot);
     world_ = &raceRoot.world();
     engine::InputSystem::Of(*world_).HoldWorldInput(true);
-    engine::Log::Info("[Race] paused");
+    engine::Log::Infof("[Race] paused ({})", Has(Reason::Dialog) ? "a dialog is over it" : "the player has left");
 }
 
 void RacePause::Keep() const
