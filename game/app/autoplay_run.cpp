@@ -10,6 +10,7 @@
 #include "game/data/profile.h"
 #include "game/devtools/autopilot.h"
 #include "game/race/gameplay.h"
+#include "game/ui/screens.h"
 
 namespace
 {
@@ -49,6 +50,8 @@ void AddAutoplayOptions(CLI::App& app, CliContext& ctx)
 void AddAutoplayStartup(engine::World& world)
 {
     g_failed = false;
+    // The autopilot is the player and never leaves: a window that loses the focus goes on racing.
+    Ravo::UIGameplay::pauseWhenPlayerLeaves = !g_options.enabled;
     if (!g_options.enabled) return;
     Autopilot::Settings pilot;
     pilot.skill = g_options.skill;

@@ -192,10 +192,20 @@ void UIResult::Next()
         next();
 }
 
+namespace
+{
+// A setting of the run: a new game in the same process (tests, tools) starts with the default.
+const bool kPauseSettingReset = [] {
+    detail::SingletonResets().push_back([] { UIGameplay::pauseWhenPlayerLeaves = true; });
+    return true;
+}();
+} // namespace
+
 void UIGameplay::OnBackButtonPressed()
 {
     Gameplay* gp = Gameplay::Instance();
     SceneManager* sm = Scenes();
+    (void)kPauseSettingReset;
     if (!gp || !gp->IsPlaying() || !sm) return;
     pause_.Set(RacePause::Reason::Dialog, true, gameObject()); // at once: nothing moves meanwhile
     sm->OpenPopup(SceneID::Exit);
@@ -209,7 +219,7 @@ void UIGameplay::Update()
         pause_.Release();
         return;
     }
-    pause_.Set(RacePause::Reason::Focus, !world().HasFocus(), gameObject());
+    pause_.Set(RacePause::Reason::Focus, pauseWhenPlayerLeaves && !world().HasFocus(), gameObject());
     // A dialog over the race holds it until the last one has gone (and the queue with it).
     const bool dialog = sm && (!sm->VisiblePopups().empty() || (pause_.Has(RacePause::Reason::Dialog) && !sm->Idle()));
     pause_.Set(RacePause::Reason::Dialog, dialog, gameObject());

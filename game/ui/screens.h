@@ -75,6 +75,9 @@ public:
     void OnDisable() override { pause_.Release(); }
 
     const RacePause& Pause() const { return pause_; }
+    /// The race stands while the game has lost the player (focus, background). Off for an
+    /// autoplay run, whose player, the autopilot, never leaves.
+    static inline bool pauseWhenPlayerLeaves = true;
 
 private:
     RacePause pause_;

@@ -294,3 +294,15 @@ TEST_F(AutoplayLoop, AdvertsAndDialogsThatWaitForThePlayerAreClosedByTheAutopilo
     EXPECT_EQ(IndexOfPrefix(events, "rate_select_"), -1) << "closed without a rating";
     EXPECT_GE(IndexOfPrefix(events, "level_101_finish_pos_"), 0);
 }
+
+TEST_F(AutoplayLoop, AWindowThatLosesTheFocusGoesOnRacingForTheAutopilot)
+{
+    // The player of an autoplay run is the autopilot, which never leaves: no pause for the focus.
+    auto unfocused = [](engine::World& w) {
+        w.SetFocus(false);
+        for (AutoplayKeeper* keeper : w.FindObjectsOfType<AutoplayKeeper>(true)) keeper->stallSeconds = 120;
+    };
+    EXPECT_EQ(Run({"--headless", "--autoplay", "--races", "2", "--seed", "1", "--data-dir", dir.Path()}, {unfocused}),
+              0);
+    EXPECT_TRUE(Ravo::UIGameplay::pauseWhenPlayerLeaves) << "the next game in the process pauses again";
+}
