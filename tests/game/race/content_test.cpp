@@ -186,9 +186,9 @@ const char* Name(Outcome o)
     return o == Outcome::Cleared ? "cleared" : o == Outcome::KnockedDown ? "knocked down" : "in the pit";
 }
 
-/// A bot runs at an obstacle template standing at x 120 and jumps from its StartX at an angle
-/// (none: no jump).
-Outcome RunAt(const std::string& obstacleName, std::optional<float> angle, float lane = 0)
+/// A bot runs at an obstacle template standing at x 120 and jumps from its StartX (or late units
+/// after it) at an angle (none: no jump).
+Outcome RunAt(const std::string& obstacleName, std::optional<float> angle, float lane = 0, float late = 0)
 {
     RaceWorld rw;
     rw.Ground(-100, 70);
@@ -209,7 +209,7 @@ Outcome RunAt(const std::string& obstacleName, std::optional<float> angle, float
     bool down = false, pit = false;
     for (int i = 0; i < 60 * 8; ++i) {
         const float x = bot.transform().Position().x;
-        if (!jumped && x >= startX) {
+        if (!jumped && x >= startX + late) {
             bot.BotJump(*angle);
             jumped = true;
         }
@@ -221,6 +221,19 @@ Outcome RunAt(const std::string& obstacleName, std::optional<float> angle, float
     return pit ? Outcome::InPit : down ? Outcome::KnockedDown : Outcome::Cleared;
 }
 } // namespace
+
+TEST_F(ContentFixture, AGoodJumpALittleLateStillClears)
+{
+    // StartX leaves room before the obstacle: a hole's take-off used to lie where the runner's
+    // front already touches the gap's volume, so any late leap dropped in.
+    for (const std::string name : {"WallMedium", "WallHeight", "Crates", "HollowTree", "Hole"}) {
+        const Obstacle* o = PrefabRootComponent<Obstacle>(Load("Obstacles/" + name));
+        for (float late : {1.f, 2.f}) {
+            const Outcome out = RunAt(name, (o->MinAngle() + o->MaxAngle()) / 2, 0, late);
+            EXPECT_EQ(out, Outcome::Cleared) << name << ", " << late << " late: " << Name(out);
+        }
+    }
+}
 
 TEST_F(ContentFixture, GoodJumpsClearEachObstacleAndBadOnesUsuallyDoNot)
 {
