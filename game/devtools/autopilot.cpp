@@ -10,6 +10,7 @@
 #include "game/race/group_obstacle.h"
 #include "game/race/obstacle.h"
 #include "game/race/platform.h"
+#include "game/devtools/leap_planner.h"
 #include "game/services/ads_overlay.h"
 #include "game/services/house_ads.h"
 #include "game/ui/scene_manager.h"
@@ -26,11 +27,14 @@ constexpr float kTutorialAngle = 60; ///< degrees the tutorial waits for
 
 } // namespace
 
-Autopilot::Autopilot(Settings settings) : settings_(std::move(settings)), rng_(settings_.seed)
+Autopilot::Autopilot(Settings settings)
+    : settings_(std::move(settings)), rng_(settings_.seed), planner_(std::make_unique<LeapPlanner>())
 {
     settings_.skill = std::clamp(settings_.skill, 0.f, 1.f);
     missed_.reserve(settings_.missIndices.size()); // a miss during the race allocates nothing
 }
+
+Autopilot::~Autopilot() = default;
 
 float Autopilot::Uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng_); }
 
@@ -83,6 +87,7 @@ void Autopilot::Race(std::vector<engine::RawInputEvent>& out)
     Character* player = gp->Player();
     ::Platform* track = gp->Platform();
     if (!player || !track) return;
+    ++racePolls_;
 
     // The tutorial freezes the field and wants a hold up to its angle, then a release.
     if (gp->FreezeAll()) {
@@ -127,6 +132,10 @@ void Autopilot::Race(std::vector<engine::RawInputEvent>& out)
     const bool high = gp->PowerUps() == Gameplay::PowerUpsType::HighJump;
     const float lo = high ? gp->MinJetpackAngle() : GameConst::MinAngle;
     const float hi = high ? gp->MaxJetpackAngle() : GameConst::MaxAngle;
+    if (!high && LeapPlanner::Reads(*o)) {
+        TimedLeap(out, *player, *o, lo, hi);
+        return;
+    }
     if (o->InstanceId() != planned_ || player->FailCount() != plannedFails_) {
         // A new approach: choose the angle and the timing error once.
         const float skill = settings_.skill;

@@ -6,17 +6,23 @@
 // next button. Off the race it deals with what covers the game as a player does: it taps an
 // advert's X once it shows, and closes a dialog with its X (the rating dialog's "later"). With
 // shop, it buys the cheapest pet it can afford and rides it. Skill 1 aims at the middle of
-// each obstacle's good range and times the take-off exactly; skill 0 picks any angle and a loose timing; values between
-// blend the two.
+// each obstacle's good range and times the take-off exactly; over a gate, a spinner or a roller
+// it reads the obstacle's phase and times the clearest leap (leap_planner.h). Skill 0 picks any
+// angle and a loose timing; values between blend the two.
 //
 //   auto& pilot = InputSystem::Of(world).AddSource<Autopilot>(Autopilot::Settings{.skill = 0.8f, .seed = 7});
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "engine/core/math.h"
 #include "engine/input/input_source.h"
+
+class Character;
+class LeapPlanner;
+class Obstacle;
 
 class Autopilot : public engine::InputSource
 {
@@ -35,6 +41,7 @@ public:
     };
 
     explicit Autopilot(Settings settings);
+    ~Autopilot() override;
 
     void Poll(const engine::InputFrame& frame, std::vector<engine::RawInputEvent>& out) override;
 
@@ -65,6 +72,8 @@ private:
     bool GoShopping(const engine::InputFrame& frame, std::vector<engine::RawInputEvent>& out);
     /// In the shop: buys the pet it came for, equips it, then taps back.
     void Shop(const engine::InputFrame& frame, std::vector<engine::RawInputEvent>& out);
+    /// A gate, spinner or roller: reads its phase and times the leap (autopilot_leap.cpp).
+    void TimedLeap(std::vector<engine::RawInputEvent>& out, Character& player, Obstacle& o, float lo, float hi);
     float Uniform(float lo, float hi);
     /// Where taps on the game itself go: low in the middle, away from the HUD.
     static engine::Vector2 PlayPoint();
@@ -86,4 +95,11 @@ private:
     std::string shopFor_;     ///< the pet it went to the shop for
     int shoppedAtPlays_ = -1; ///< the races played at its last trip to the shop
     std::vector<std::string> bought_;
+    // The timed leap (autopilot_leap.cpp).
+    std::unique_ptr<LeapPlanner> planner_;
+    int64_t racePolls_ = 0;    ///< polls during races: the frame clock of a timed leap
+    int64_t plannedPoll_ = -1; ///< when the current timed leap was last planned; -1: not yet
+    int64_t pressPoll_ = 0;    ///< the poll it presses at
+    float angleDraw_ = 45;     ///< degrees: the angle error's draw for the current approach
+    float timingDraw_ = 0;     ///< s: the take-off error's draw (early negative)
 };

@@ -1,5 +1,7 @@
 #include "game/race/moving_obstacle.h"
 
+#include <cmath>
+
 #include "engine/core/random.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigidbody.h"
@@ -31,12 +33,30 @@ void MovingObstacle::NearHit(Character&)
     sequenceMade_ = true;
     engine::Transform& tr = transform();
     sequence = engine::Tweens::Sequence()
-                   .Append(engine::Tweens::LocalMove(tr, end, 0.8f))
-                   .AppendInterval(1)
-                   .Append(engine::Tweens::LocalMove(tr, start, 0.8f))
-                   .AppendInterval(1)
+                   .Append(engine::Tweens::LocalMove(tr, end, MoveSeconds))
+                   .AppendInterval(PauseSeconds)
+                   .Append(engine::Tweens::LocalMove(tr, start, MoveSeconds))
+                   .AppendInterval(PauseSeconds)
                    .SetLoops(-1, engine::LoopType::Restart)
                    .SetEase(engine::Ease::Linear);
+}
+
+float MovingObstacle::LoopElapsed() const { return sequence.IsActive() ? sequence.Elapsed(false) : -1.f; }
+
+engine::Vector3 MovingObstacle::LocalPositionAt(float loopSeconds) const
+{
+    // The two moves keep the tweens' default out-quad ease inside the linear sequence.
+    float t = std::fmod(loopSeconds, LoopSeconds);
+    if (t < 0) t += LoopSeconds;
+    const auto along = [](const engine::Vector3& a, const engine::Vector3& b, float x) {
+        return a + (b - a) * engine::EaseValue(engine::Ease::OutQuad, x);
+    };
+    if (t < MoveSeconds) return along(start, end, t / MoveSeconds);
+    t -= MoveSeconds;
+    if (t < PauseSeconds) return end;
+    t -= PauseSeconds;
+    if (t < MoveSeconds) return along(end, start, t / MoveSeconds);
+    return start;
 }
 
 void MovingObstacle::OnHit(Character& character)

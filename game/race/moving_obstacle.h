@@ -16,6 +16,9 @@ class MovingObstacle : public Obstacle
 public:
     /// The jump of a successful bot is scheduled only while the member stands this high.
     static constexpr float RaisedY = 8;
+    static constexpr float MoveSeconds = 0.8f;  ///< from one end of the path to the other (out-quad)
+    static constexpr float PauseSeconds = 1.0f; ///< standing at each end
+    static constexpr float LoopSeconds = 2 * (MoveSeconds + PauseSeconds);
 
     const char* TypeName() const override { return "MovingObstacle"; }
     void Init(int index) override;
@@ -23,6 +26,11 @@ public:
     void NearHit(Character& character) override;
     void BotFeedback(Character& character) override;
     bool IsMoving() const { return sequence.IsActive(); }
+    /// Seconds into the current loop of the path (from the first end, out and back); negative
+    /// until a runner has come near.
+    float LoopElapsed() const;
+    /// Where on its path (local position) the member stands loopSeconds into a loop.
+    engine::Vector3 LocalPositionAt(float loopSeconds) const;
 
     engine::Ref<engine::BoxCollider> boxCollider;
     engine::Ref<engine::Rigidbody> rb;

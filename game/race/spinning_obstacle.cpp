@@ -8,7 +8,7 @@
 void SpinningObstacle::Init(int index)
 {
     Obstacle::Init(index);
-    engine::Tweens::Rotate(transform(), {359.9f, 0, 0}, 5, engine::RotateMode::FastBeyond360)
+    engine::Tweens::Rotate(transform(), {TurnDegrees, 0, 0}, TurnSeconds, engine::RotateMode::FastBeyond360)
         .SetEase(engine::Ease::Linear)
         .SetLoops(-1);
 }

@@ -1,0 +1,159 @@
+// The autopilot's timed leap: it reads a gate's place on its path and a spinner's turn, so at
+// skill 1 it clears them whatever phase the runner meets them in; at lower skill its angle and
+// timing err and it fails some. The planner's picture of a gate is the gate's real path.
+#include <algorithm>
+#include <functional>
+
+#include "engine/input/input_system.h"
+#include "game/devtools/autopilot.h"
+#include "game/devtools/leap_planner.h"
+#include "game/race/group_obstacle.h"
+#include "game/race/moving_obstacle.h"
+#include "game/race/platform.h"
+#include "game/race/spinning_obstacle.h"
+#include "race2_support.h"
+
+using namespace race2;
+
+namespace
+{
+/// Raced as level 4: past the jump tutorial (levels 1, 3) and the box hint (2).
+constexpr int kLevel = 4;
+
+LevelData Level(std::vector<std::string> obstacles)
+{
+    LevelData l;
+    l.environmentName = "Forest";
+    l.obstacleList = std::move(obstacles);
+    l.botList = {}; // nobody else sets a gate going or knocks a blade loose
+    return l;
+}
+
+class AutopilotLeap : public RaceTest
+{
+protected:
+    /// The member of obstacle index that stands in the player's lane.
+    MovingObstacle* GateOfPlayer(int index)
+    {
+        Gameplay* gp = Gameplay::Instance();
+        const auto& laid = gp->Platform()->AllObstacles();
+        if (index >= static_cast<int>(laid.size())) return nullptr;
+        auto* group = dynamic_cast<GroupObstacle*>(laid[static_cast<std::size_t>(index)].Get());
+        return group ? dynamic_cast<MovingObstacle*>(group->Member(gp->Player()->lane)) : nullptr;
+    }
+
+    /// Plays the race to the finish; before each frame, beforeFrame(player x).
+    HeadlessRaceResult PlayOut(const std::function<void(float)>& beforeFrame)
+    {
+        for (int i = 0; i < 60 * 120; ++i) {
+            Gameplay* gp = Gameplay::Instance();
+            if (!gp || gp->IsWon()) break;
+            if (gp->IsPlaying() && gp->Player()) beforeFrame(X(*gp->Player()));
+            Step();
+        }
+        HeadlessRaceResult r;
+        Gameplay* gp = Gameplay::Instance();
+        r.finished = gp && gp->IsWon();
+        if (gp && gp->Player()) r.fails = gp->Player()->FailCount();
+        if (gp) r.failList = gp->FailList();
+        return r;
+    }
+};
+} // namespace
+
+TEST_F(AutopilotLeap, ThePlannersGateFollowsTheGatesPath)
+{
+    AssetManager::SetLevelList({Level({"Gates", "Gates"})});
+    HeadlessRaceOptions o;
+    o.seed = 3;
+    o.autopilot = false; // the field waits at the home screen; the gate is set going by hand
+    HeadlessRace& r = NewRace(o);
+    ASSERT_TRUE(r.SetUp());
+    MovingObstacle* gate = GateOfPlayer(0);
+    ASSERT_TRUE(gate);
+    EXPECT_LT(gate->LoopElapsed(), 0) << "still until a runner comes near";
+    Gameplay* gp = Gameplay::Instance();
+    gate->NearHit(*gp->Player());
+    for (int i = 0; i < 3 * 60 * MovingObstacle::LoopSeconds; ++i) {
+        Step();
+        const engine::Vector3 predicted = gate->LocalPositionAt(gate->LoopElapsed());
+        EXPECT_NEAR(predicted.y, gate->transform().LocalPosition().y, 1e-3f) << "frame " << i;
+    }
+}
+
+TEST_F(AutopilotLeap, SkillOneClearsAGateInEveryPhase)
+{
+    // The second gate is set going early (as a runner ahead of the player would) by a twelfth of
+    // its loop more each time, from either end of its path.
+    AssetManager::SetLevelList({Level({"Gates", "Gates", "Gates"})});
+    constexpr int kPhases = 12;
+    for (const bool raisedFirst : {false, true}) {
+        for (int k = 0; k < kPhases; ++k) {
+            SCOPED_TRACE(std::string(raisedFirst ? "raised" : "lowered") + " first, phase " + std::to_string(k));
+            HeadlessRaceOptions o;
+            o.level = kLevel;
+            o.seed = 5;
+            o.skill = 1;
+            NewRace(o);
+            ASSERT_TRUE(race->SetUp());
+            MovingObstacle* gate = GateOfPlayer(1);
+            ASSERT_TRUE(gate);
+            if ((gate->start.y > MovingObstacle::RaisedY) != raisedFirst) {
+                std::swap(gate->start, gate->end);
+                gate->transform().SetLocalPosition(gate->start);
+            }
+            const float gateX = gate->transform().Position().x;
+            const float early = GameConst::NormalSpeed * MovingObstacle::LoopSeconds * static_cast<float>(k) / kPhases;
+            const HeadlessRaceResult res = PlayOut([&](float x) {
+                if (k > 0 && !gate->IsMoving() && x >= gateX - GameConst::SeeObstacleDistance - early)
+                    gate->NearHit(*Gameplay::Instance()->Player());
+            });
+            ASSERT_TRUE(res.finished);
+            EXPECT_EQ(res.fails, 0) << "failed at " << (res.failList.empty() ? -1 : res.failList.front());
+        }
+    }
+}
+
+TEST_F(AutopilotLeap, SkillOneClearsASpinnerInEveryPhase)
+{
+    // The blades turn from the moment the track is laid; a later tap on the home screen meets
+    // them further round. A quarter turn brings the cross back to the same shape.
+    AssetManager::SetLevelList({Level({"Spinner", "Spinner"})});
+    constexpr int kPhases = 10;
+    for (int k = 0; k < kPhases; ++k) {
+        SCOPED_TRACE("phase " + std::to_string(k));
+        HeadlessRaceOptions o;
+        o.level = kLevel;
+        o.seed = 4;
+        o.autopilot = false;
+        NewRace(o);
+        ASSERT_TRUE(race->SetUp());
+        Autopilot::Settings pilot;
+        pilot.skill = 1;
+        pilot.screenDelay = 0.5f + SpinningObstacle::TurnSeconds / 4 * static_cast<float>(k) / kPhases;
+        engine::InputSystem::Of(race->World()).AddSource<Autopilot>(pilot);
+        const HeadlessRaceResult res = PlayOut([](float) {});
+        ASSERT_TRUE(res.finished);
+        EXPECT_EQ(res.fails, 0);
+    }
+}
+
+TEST_F(AutopilotLeap, LowerSkillErrsInAngleAndTiming)
+{
+    AssetManager::SetLevelList({Level({"Spinner", "Gates", "Spinner", "Gates", "Spinner", "Gates"})});
+    const auto failsAt = [&](float skill) {
+        int fails = 0;
+        for (uint64_t seed = 1; seed <= 4; ++seed) {
+            HeadlessRaceOptions o;
+            o.level = kLevel;
+            o.seed = seed;
+            o.skill = skill;
+            const HeadlessRaceResult r = NewRace(o).Run();
+            EXPECT_TRUE(r.finished);
+            fails += r.fails;
+        }
+        return fails;
+    };
+    EXPECT_EQ(failsAt(1), 0);
+    EXPECT_GE(failsAt(0.3f), 4) << "a weak player misses some of the 24 moving obstacles";
+}
