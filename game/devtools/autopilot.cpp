@@ -5,12 +5,12 @@
 #include "engine/input/screen.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_layout.h"
+#include "game/devtools/leap_planner.h"
 #include "game/race/character.h"
 #include "game/race/gameplay.h"
 #include "game/race/group_obstacle.h"
 #include "game/race/obstacle.h"
 #include "game/race/platform.h"
-#include "game/devtools/leap_planner.h"
 #include "game/services/ads_overlay.h"
 #include "game/services/house_ads.h"
 #include "game/ui/scene_manager.h"
@@ -147,7 +147,14 @@ void Autopilot::Race(std::vector<engine::RawInputEvent>& out)
     }
     const float sweep = (target_ - lo) / GameConst::LineSpeed; // seconds from the press to the release
     const float speed = std::max(player->Speed(), 1.f);
-    if (x < o->StartX() + slack_ - speed * (sweep + kFrame)) return;
+    const float pressAt = o->StartX() + slack_ - speed * (sweep + kFrame);
+    if (x < pressAt) return;
+    // Late (a nitro boost or a fall kept the finger off until now): the sweep that best clears the
+    // obstacle from here, missed by the skill's share of the angle drawn for this approach.
+    if (x - pressAt > 2 * speed * kFrame && !high) {
+        const LeapPlanner::Leap now = planner_->BestPressedNow(*player, *o, *gp);
+        if (now.found) target_ = std::clamp(now.angle + (1 - settings_.skill) * (target_ - now.angle), lo, hi);
+    }
     handled_ = o->InstanceId();
     handledFails_ = player->FailCount();
     Down(out, PlayPoint(), Hold::Aim);

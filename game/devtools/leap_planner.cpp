@@ -94,6 +94,25 @@ void LeapPlanner::Read(const Character& player, const Obstacle& o, const Gamepla
     player_ = &player;
     runnerAt_ = player.transform().Position();
     speed_ = std::max(player.Speed(), 1.f);
+    // The ground run ahead: a runner slower than its base speed gains base units/s every second
+    // (getting up); one faster is a nitro winding down, out-quad from the boost speed to the base
+    // over one second.
+    const float base = std::max(player.baseSpeed, 1.f), v0 = player.Speed();
+    const float boost = static_cast<float>(GameConst::BoostSpeed);
+    const float slowFor = v0 < base ? (base - std::max(v0, 0.f)) / base : 0.f;
+    const float fastFor = v0 > base && boost > base ? std::sqrt(std::min(1.f, (v0 - base) / (boost - base))) : 0.f;
+    for (int k = 0; k < Samples; ++k) {
+        const float t = static_cast<float>(k) * kSample;
+        float x = base * t;
+        if (slowFor > 0) {
+            const float s = std::min(t, slowFor);
+            x = std::max(v0, 0.f) * s + 0.5f * base * s * s + base * (t - s);
+        } else if (fastFor > 0) {
+            const float s = std::min(t, fastFor), c = boost - base;
+            x = base * t + c / 3 * (fastFor * fastFor * fastFor - (fastFor - s) * (fastFor - s) * (fastFor - s));
+        }
+        ground_[static_cast<std::size_t>(k)] = x;
+    }
     boxOffset_ = {0, -0.6f, 0};
     half_ = {2, 1.8f, 1};
     if (const auto* box = player.gameObject().GetComponent<engine::BoxCollider>()) {
@@ -210,7 +229,7 @@ void LeapPlanner::Read(const Character& player, const Obstacle& o, const Gamepla
         }
         minX_[static_cast<std::size_t>(k)] = lo;
         maxX_[static_cast<std::size_t>(k)] = hi;
-        const float front = runnerAt_.x + boxOffset_.x + half_.x + speed_ * t;
+        const float front = runnerAt_.x + boxOffset_.x + half_.x + ground_[static_cast<std::size_t>(k)];
         if (approach_ == Samples && lo - front < Enough) approach_ = k;
     }
 }
@@ -243,17 +262,19 @@ float LeapPlanner::Evaluate(int pressIn, int holdFrames, float bound)
     const Flight& f = FlightFor(holdFrames);
     // The runner leaves the ground in the frame of the release, having run every frame up to it.
     const int takeOff = 2 * (pressIn + holdFrames + 1);
-    const float xTakeOff = runnerAt_.x + speed_ * static_cast<float>(takeOff) * kSample;
+    const float xTakeOff = runnerAt_.x + ground_[static_cast<std::size_t>(std::min(takeOff, Samples - 1))];
+    const int landed = std::min(takeOff + f.samples, Samples - 1);
     float worst = Enough;
     for (int k = std::min(approach_, takeOff); k < Samples; ++k) {
         engine::Vector3 c = runnerAt_ + boxOffset_;
         if (k < takeOff) {
-            c.x += speed_ * static_cast<float>(k) * kSample;
+            c.x += ground_[static_cast<std::size_t>(k)];
         } else if (const int j = k - takeOff; j <= f.samples) {
             c.x = xTakeOff + f.x[static_cast<std::size_t>(j)] + boxOffset_.x;
             c.y += f.y[static_cast<std::size_t>(j)];
         } else {
-            c.x = xTakeOff + f.landX + boxOffset_.x + speed_ * static_cast<float>(j - f.samples) * kSample;
+            c.x = xTakeOff + f.landX + boxOffset_.x + ground_[static_cast<std::size_t>(k)] -
+                  ground_[static_cast<std::size_t>(landed)];
             c.y += f.landY;
         }
         const auto ks = static_cast<std::size_t>(k);
@@ -274,12 +295,27 @@ float LeapPlanner::Margin(const Character& player, const Obstacle& o, const Game
 
 int LeapPlanner::TakeOffFrameAt(float x) const
 {
-    return static_cast<int>(std::floor((x - runnerAt_.x) / (speed_ * kFrame))) - 1;
+    // The first frame whose take-off (two samples a frame, one frame of running more) reaches x.
+    for (int k = 0; k < Samples; k += 2)
+        if (runnerAt_.x + ground_[static_cast<std::size_t>(k)] >= x) return std::max(0, k / 2 - 1);
+    return Samples / 2 - 1;
 }
 
 LeapPlanner::Leap LeapPlanner::Best(const Character& player, const Obstacle& o, const Gameplay& gp)
 {
     Read(player, o, gp);
+    return Search(o, gp, false);
+}
+
+LeapPlanner::Leap LeapPlanner::BestPressedNow(const Character& player, const Obstacle& o, const Gameplay& gp)
+{
+    Read(player, o, gp);
+    if (count_ == 0) return {};
+    return Search(o, gp, true);
+}
+
+LeapPlanner::Leap LeapPlanner::Search(const Obstacle& o, const Gameplay& gp, bool now)
+{
     Leap best;
     const float hi = gp.PowerUps() == Gameplay::PowerUpsType::HighJump ? gp.MaxJetpackAngle() : GameConst::MaxAngle;
     const int maxHold = std::min(MaxHolds, HoldFor(lo_, hi - 0.5f));
@@ -296,13 +332,18 @@ LeapPlanner::Leap LeapPlanner::Best(const Character& player, const Obstacle& o, 
         const float m = Evaluate(press, hold, best.margin);
         if (m < best.margin) return;
         const float angle = AngleAfter(lo_, hold);
-        const float takeOffX = runnerAt_.x + speed_ * static_cast<float>(press + hold + 1) * kFrame;
+        const float takeOffX =
+            runnerAt_.x + ground_[static_cast<std::size_t>(std::min(2 * (press + hold + 1), Samples - 1))];
         const float cost = std::abs(angle - designedAngle) + 2 * std::abs(takeOffX - startX); // degrees, units
         if (m > best.margin || cost < bestCost) {
             best = {true, press, hold, angle, m};
             bestCost = cost;
         }
     };
+    if (now) {
+        for (int hold = 1; hold <= maxHold; ++hold) consider(0, hold);
+        return best;
+    }
     // A coarse pass out from the designed angle (so a good bound is found early), then the
     // neighbours of the best one.
     constexpr int kCoarse = 3;

@@ -44,6 +44,9 @@ public:
     static bool Reads(const Obstacle& o);
     /// The best leap whose take-off lies from Reach before the obstacle to just past it.
     Leap Best(const Character& player, const Obstacle& o, const Gameplay& gp);
+    /// The best sweep for a press now (the runner is late for the obstacle's own leap); none when
+    /// the obstacle has no hit volume to keep clear of (a hole).
+    Leap BestPressedNow(const Character& player, const Obstacle& o, const Gameplay& gp);
     /// The smallest gap of one leap (pressIn frames from now, held holdFrames frames).
     float Margin(const Character& player, const Obstacle& o, const Gameplay& gp, int pressIn, int holdFrames);
     /// Degrees the sweep has reached after holdFrames frames, from its low end lo.
@@ -75,6 +78,7 @@ private:
     };
 
     void Read(const Character& player, const Obstacle& o, const Gameplay& gp);
+    Leap Search(const Obstacle& o, const Gameplay& gp, bool now);
     const Flight& FlightFor(int hold);
     float Evaluate(int pressIn, int holdFrames, float bound);
     /// Frames from now to the frame whose take-off lies at x.
@@ -90,6 +94,7 @@ private:
     int approach_ = 0; ///< the first sample at which the running runner can come near any volume
     std::array<std::array<Volume, MaxVolumes>, Samples> volumes_{};
     std::array<float, Samples> minX_{}, maxX_{};
+    std::array<float, Samples> ground_{}; ///< units the runner covers on the ground by each sample
     // Flights by hold frames, made once per question as they are asked for.
     std::array<Flight, MaxHolds + 1> flights_{};
     std::array<int, MaxHolds + 1> flightQuestion_{};

@@ -157,3 +157,33 @@ TEST_F(AutopilotLeap, LowerSkillErrsInAngleAndTiming)
     EXPECT_EQ(failsAt(1), 0);
     EXPECT_GE(failsAt(0.3f), 4) << "a weak player misses some of the 24 moving obstacles";
 }
+
+TEST_F(AutopilotLeap, ALatePressTakesTheSweepThatStillClears)
+{
+    // A nitro boost keeps the finger off (no aim starts while it lasts); here it is held by hand
+    // until the runner is late for the second tall wall by `late` units of its press point. The
+    // middle of the good range would leave too late; the sweep that clears the wall from here is
+    // released instead.
+    for (const float late : {2.f, 3.f, 4.f, 4.5f}) {
+        SCOPED_TRACE(late);
+        LevelData l = WallLevel(4, {});
+        for (std::string& name : l.obstacleList) name = "WallHeight";
+        AssetManager::SetLevelList({l});
+        HeadlessRaceOptions o;
+        o.level = kLevel;
+        o.seed = 2;
+        o.skill = 1;
+        NewRace(o);
+        ASSERT_TRUE(race->SetUp());
+        Gameplay* gp = Gameplay::Instance();
+        const Obstacle* wall = gp->Platform()->AllObstacles()[1].Get();
+        const float sweep = (wall->MinAngle() + wall->MaxAngle()) / 2 - GameConst::MinAngle;
+        const float pressAt = wall->StartX() - GameConst::NormalSpeed * (sweep / GameConst::LineSpeed + 1.f / 60);
+        const HeadlessRaceResult r = PlayOut([&](float x) {
+            const bool hold = x > wall->StartX() - 40 && x < pressAt + late;
+            gp->SetPowerUps(hold ? Gameplay::PowerUpsType::NitroBoost : Gameplay::PowerUpsType::None);
+        });
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.fails, 0) << "failed at " << (r.failList.empty() ? -1 : r.failList.front());
+    }
+}

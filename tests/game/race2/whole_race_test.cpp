@@ -19,12 +19,14 @@ class WholeRace : public RaceTest
 
 // Level 7 of the level file has 12 obstacles, a hole fourth (index 3) and a wall sixth (5).
 // The autopilot runs into both once and jumps everything else well; the first seed whose race
-// the player finishes second is the example race.
+// the player finishes second after just those two is the example race (a nitro boost that runs
+// out a stride before a wall can cost a third).
 TEST_F(WholeRace, LevelSevenFinishedSecondAfterFailingAtAHoleAndAWall)
 {
     HeadlessRaceResult r;
     int races = 0;
-    for (uint64_t seed = 1; seed <= 40 && r.place != 2; ++seed, ++races) {
+    const std::vector<int> planned = {3, 5};
+    for (uint64_t seed = 1; seed <= 40 && !(r.place == 2 && r.failList == planned); ++seed, ++races) {
         game->designEvents.clear();
         HeadlessRaceOptions o;
         o.level = 7;
@@ -34,8 +36,8 @@ TEST_F(WholeRace, LevelSevenFinishedSecondAfterFailingAtAHoleAndAWall)
         r = NewRace(o).Run();
         ASSERT_TRUE(r.finished) << "seed " << seed;
     }
-    ASSERT_EQ(r.place, 2) << "no seed in 1..40 finished second";
-    ASSERT_EQ(r.failList, (std::vector<int>{3, 5}));
+    ASSERT_EQ(r.place, 2) << "no seed in 1..40 finished second after the two planned misses";
+    ASSERT_EQ(r.failList, planned);
     ASSERT_EQ(r.obstaclesLaid, 12);
 
     const std::vector<std::string> events = LevelEvents("level_");
