@@ -239,6 +239,7 @@ RunResult SdlPlatform::Run(World& world, const RunOptions& options)
     FramePacer pacer(frameTime);
     times_ = FrameTimes{};
     const Clock::time_point wallStart = Clock::now();
+    Clock::time_point previousStart{};
     while (options.maxFrames < 0 || result.frames < options.maxFrames) {
         if (world.QuitRequested()) break;
         PumpEvents(world);
@@ -246,6 +247,8 @@ RunResult SdlPlatform::Run(World& world, const RunOptions& options)
         const float dt = fixed ? frameTime : pacer.BeginFrame();
         const Clock::time_point start = Clock::now();
         const double cpuStart = ThreadCpuSeconds();
+        const double interval = result.frames > 0 ? Seconds(start - previousStart) : 0;
+        previousStart = start;
         try {
             if (options.beforeFrame) options.beforeFrame(world, result.frames);
             world.Step(dt);
@@ -258,23 +261,21 @@ RunResult SdlPlatform::Run(World& world, const RunOptions& options)
             result.failed = true;
         }
         if (result.failed) break;
-        const double work = Seconds(Clock::now() - start);
-        ++times_.frames;
-        times_.totalWorkSeconds += work;
-        times_.maxWorkSeconds = std::max(times_.maxWorkSeconds, work);
-        times_.totalCpuSeconds += ThreadCpuSeconds() - cpuStart;
+        times_.Add(Seconds(Clock::now() - start), ThreadCpuSeconds() - cpuStart, interval);
         ++result.frames;
         Swap();
         if (!fixed) pacer.EndFrame();
     }
-    times_.wallSeconds = Seconds(Clock::now() - wallStart);
+    times_.SetWallSeconds(Seconds(Clock::now() - wallStart));
     if (!options_.screenshotPath.empty() && result.frames > 0 && !SaveScreenshot(options_.screenshotPath))
         result.failed = true;
     result.quitRequested = world.QuitRequested();
     Detach(world);
-    Log::Infof("[Window] {} frames: {:.2f} ms wall time of work per frame (max {:.2f}), {:.2f} ms main-thread CPU "
-               "time per frame, {:.1f} frames per second",
-               times_.frames, times_.MeanWorkMs(), times_.maxWorkSeconds * 1000.0, times_.MeanCpuMs(), times_.Fps());
+    Log::Infof("[Window] {}x{}: {} frames: {:.2f} ms wall time of work per frame (max {:.2f}), {:.2f} ms main-thread "
+               "CPU time per frame, {:.1f} frames per second, frame interval median {:.2f} ms, p99 {:.2f} ms",
+               renderer_->ScreenWidth(), renderer_->ScreenHeight(), times_.Frames(), times_.MeanWorkMs(),
+               times_.MaxWorkMs(), times_.MeanCpuMs(), times_.Fps(), times_.IntervalPercentileMs(0.5),
+               times_.IntervalPercentileMs(0.99));
     return result;
 }
 

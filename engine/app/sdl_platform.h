@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/app/frame_times.h"
 #include "engine/app/platform.h"
 
 struct SDL_Window;
@@ -28,20 +29,6 @@ struct WindowOptions
     bool hidden = false;        ///< no visible window (tests); drawing works the same
     bool desktopGl = false;     ///< skip ES and take the desktop GL 3.3 core fallback (tests of it)
     std::string screenshotPath; ///< save the last frame here as PNG, stepping fixed frames
-};
-
-/// What the frames of a run took on the main thread: the wall time of each frame's work (logic
-/// and render submission, not the wait for vsync) and the CPU time the thread spent on it.
-struct FrameTimes
-{
-    int64_t frames = 0;
-    double totalWorkSeconds = 0; ///< wall time of the frames' work
-    double maxWorkSeconds = 0;
-    double totalCpuSeconds = 0; ///< main-thread CPU time of the frames' work (0 where unknown)
-    double wallSeconds = 0;     ///< from the first frame to the end of the last
-    double MeanWorkMs() const { return frames ? totalWorkSeconds * 1000.0 / static_cast<double>(frames) : 0; }
-    double MeanCpuMs() const { return frames ? totalCpuSeconds * 1000.0 / static_cast<double>(frames) : 0; }
-    double Fps() const { return wallSeconds > 0 ? static_cast<double>(frames) / wallSeconds : 0; }
 };
 
 class SdlPlatform : public Platform

@@ -26,7 +26,7 @@ TEST_F(WindowFrameTimes, AFrameThatWaitsTakesWallTimeButNoCpuTime)
     engine::LogCapture log;
     ASSERT_FALSE(platform->Run(world(), o).failed);
     const FrameTimes& t = platform->Times();
-    ASSERT_EQ(t.frames, 4);
+    ASSERT_EQ(t.Frames(), 4);
     EXPECT_GE(t.MeanWorkMs(), 30);
     EXPECT_LT(t.MeanCpuMs(), 15) << "the wait is wall time, not CPU time";
     EXPECT_GT(t.MeanCpuMs(), 0) << "a frame's own work does use some";

@@ -236,6 +236,14 @@ TEST_F(LeapRidersCli, WithoutHeadlessOpensTheWindow)
     EXPECT_TRUE(log.Contains(LogLevel::Info, "[Window]"));
 }
 
+TEST_F(LeapRidersCli, TheWindowTakesTheSizeAskedAndReportsItsFrameTimes)
+{
+    LogCapture log;
+    EXPECT_EQ(Run({"--frames", "3", "--window", "320x200"}), 0);
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "[Window] 320x200: 3 frames")) << "the drawable matches the window";
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "p99"));
+}
+
 TEST(CliVerbs, AVerbRunsInsteadOfTheGameWithItsOwnOptions)
 {
     CliContext ctx;
