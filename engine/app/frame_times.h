@@ -15,12 +15,16 @@ public:
     /// since the previous frame began (none for the first frame).
     void Add(double workSeconds, double cpuSeconds, double intervalSeconds);
     void SetWallSeconds(double s) { wallSeconds_ = s; }
+    /// CPU seconds of every thread of the process over the run (the GL driver's included).
+    void SetProcessCpuSeconds(double s) { processCpu_ = s; }
 
     int64_t Frames() const { return frames_; }
     double MeanWorkMs() const { return frames_ ? totalWork_ * 1000.0 / static_cast<double>(frames_) : 0; }
     double MaxWorkMs() const { return maxWork_ * 1000.0; }
     /// Main-thread CPU time of the frames' work (0 where the clock is unknown).
     double MeanCpuMs() const { return frames_ ? totalCpu_ * 1000.0 / static_cast<double>(frames_) : 0; }
+    /// What a frame costs the machine: steadier than the frame rate on a machine shared with others.
+    double ProcessCpuMsPerFrame() const { return frames_ ? processCpu_ * 1000.0 / static_cast<double>(frames_) : 0; }
     /// Frames per second over the run, from the first frame to the end of the last.
     double Fps() const { return wallSeconds_ > 0 ? static_cast<double>(frames_) / wallSeconds_ : 0; }
     /// The frame interval that `share` (0..1) of the intervals do not exceed, in ms (to 0.25 ms;
@@ -32,7 +36,7 @@ public:
 
 private:
     int64_t frames_ = 0, intervals_ = 0;
-    double totalWork_ = 0, maxWork_ = 0, totalCpu_ = 0, wallSeconds_ = 0;
+    double totalWork_ = 0, maxWork_ = 0, totalCpu_ = 0, wallSeconds_ = 0, processCpu_ = 0;
     std::array<int32_t, kBuckets + 1> histogram_{}; ///< the last bucket holds everything longer
 };
 } // namespace engine

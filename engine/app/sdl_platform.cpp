@@ -1,6 +1,7 @@
 #include "engine/app/sdl_platform.h"
 
 #include <SDL2/SDL.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cmath>
@@ -46,6 +47,15 @@ double ThreadCpuSeconds()
         return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 #endif
     return 0;
+}
+
+/// CPU seconds of the whole process so far, every thread (the GL driver's own among them).
+double ProcessCpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    auto sec = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+    return sec(u.ru_utime) + sec(u.ru_stime);
 }
 
 void AskForContext(bool es)
@@ -239,6 +249,7 @@ RunResult SdlPlatform::Run(World& world, const RunOptions& options)
     FramePacer pacer(frameTime);
     times_ = FrameTimes{};
     const Clock::time_point wallStart = Clock::now();
+    const double processCpuStart = ProcessCpuSeconds();
     Clock::time_point previousStart{};
     while (options.maxFrames < 0 || result.frames < options.maxFrames) {
         if (world.QuitRequested()) break;
@@ -267,15 +278,17 @@ RunResult SdlPlatform::Run(World& world, const RunOptions& options)
         if (!fixed) pacer.EndFrame();
     }
     times_.SetWallSeconds(Seconds(Clock::now() - wallStart));
+    times_.SetProcessCpuSeconds(ProcessCpuSeconds() - processCpuStart);
     if (!options_.screenshotPath.empty() && result.frames > 0 && !SaveScreenshot(options_.screenshotPath))
         result.failed = true;
     result.quitRequested = world.QuitRequested();
     Detach(world);
     Log::Infof("[Window] {}x{}: {} frames: {:.2f} ms wall time of work per frame (max {:.2f}), {:.2f} ms main-thread "
-               "CPU time per frame, {:.1f} frames per second, frame interval median {:.2f} ms, p99 {:.2f} ms",
+               "CPU time per frame, {:.1f} frames per second, frame interval median {:.2f} ms, p99 {:.2f} ms; the "
+               "whole process {:.1f} ms CPU per frame",
                renderer_->ScreenWidth(), renderer_->ScreenHeight(), times_.Frames(), times_.MeanWorkMs(),
                times_.MaxWorkMs(), times_.MeanCpuMs(), times_.Fps(), times_.IntervalPercentileMs(0.5),
-               times_.IntervalPercentileMs(0.99));
+               times_.IntervalPercentileMs(0.99), times_.ProcessCpuMsPerFrame());
     return result;
 }
 
