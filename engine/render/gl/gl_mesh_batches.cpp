@@ -1,6 +1,7 @@
 #include "engine/render/gl/gl_mesh_batches.h"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 
 #include "engine/render/camera_view.h"
@@ -31,16 +32,107 @@ GlMeshBatches::~GlMeshBatches()
     if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
 }
 
+namespace
+{
+std::string DefinesOf(int index)
+{
+    const int fog = index % 4, lit = (index / 4) % 2, textured = (index / 8) % 2, shadow = index / 16;
+    std::string d;
+    if (lit) d += "#define LIT\n";
+    if (textured) d += "#define TEXTURED\n";
+    if (shadow == 1) d += "#define SHADOW_MAP\n";
+    if (shadow == 2) d += "#define SHADOW_SILHOUETTE\n";
+    static const char* const fogs[] = {"", "#define FOG_LINEAR\n", "#define FOG_EXP\n", "#define FOG_EXP2\n"};
+    d += fogs[fog];
+    return d;
+}
+
+// The variant most of a race draws with: lit, shadowed by a depth map, linear fog.
+constexpr int kCommonVariant = ((1 * 2 + 0) * 2 + 1) * 4 + 1;
+
+uint8_t FogVariant()
+{
+    if (!RenderSettings::fog) return 0;
+    switch (RenderSettings::fogMode) {
+    case FogMode::Linear: return 1;
+    case FogMode::Exponential: return 2;
+    case FogMode::ExponentialSquared: return 3;
+    }
+    return 0;
+}
+} // namespace
+
 bool GlMeshBatches::Init(GlDialect dialect)
 {
-    if (!mesh_.Build(dialect, "mesh", gl_shaders::kMesh) ||
-        !caster_.Build(dialect, "shadow caster", gl_shaders::kShadowCaster))
-        return false;
+    dialect_ = dialect;
+    if (!caster_.Build(dialect, "shadow caster", gl_shaders::kShadowCaster)) return false;
+    auto common = std::make_unique<GlProgram>();
+    if (!common->Build(dialect, "mesh", gl_shaders::kMesh, DefinesOf(kCommonVariant))) return false;
+    variants_[kCommonVariant] = std::move(common);
     if (!instanceBuffer_) glGenBuffers(1, &instanceBuffer_);
     keys_.reserve(1024);
     instances_.reserve(1024);
     batches_.reserve(256);
     return true;
+}
+
+bool GlMeshBatches::BuildAllVariants()
+{
+    bool ok = true;
+    for (int i = 0; i < kVariants; ++i) {
+        if (variants_[static_cast<std::size_t>(i)]) continue;
+        auto p = std::make_unique<GlProgram>();
+        if (p->Build(dialect_, "mesh", gl_shaders::kMesh, DefinesOf(i)))
+            variants_[static_cast<std::size_t>(i)] = std::move(p);
+        else
+            ok = false;
+    }
+    return ok;
+}
+
+GlProgram& GlMeshBatches::MeshProgram(const Variant& v)
+{
+    const auto i = static_cast<std::size_t>(v.Index());
+    if (!variants_[i] && !failed_[i]) {
+        auto p = std::make_unique<GlProgram>();
+        if (p->Build(dialect_, "mesh", gl_shaders::kMesh, DefinesOf(static_cast<int>(i))))
+            variants_[i] = std::move(p);
+        else
+            failed_[i] = true; // logged by the build; the common variant draws instead
+    }
+    return variants_[i] ? *variants_[i] : *variants_[kCommonVariant];
+}
+
+const GlProgram& GlMeshBatches::UseMeshProgram(const Variant& variant, const CameraView& v)
+{
+    GlProgram& p = MeshProgram(variant);
+    glUseProgram(p.Id());
+    const auto slot = static_cast<std::size_t>(variant.Index());
+    if (viewSet_[slot] == viewSerial_) return p;
+    viewSet_[slot] = viewSerial_;
+    SetViewUniforms(p, v);
+    SetFogUniforms(p, true);
+    p.SetInt("_MainTex", 0);
+    p.SetInt("_ShadowTex", 1);
+    p.SetVec4("uMainTexST", Vector4(1, 1, 0, 0));
+    const Color amb = RenderSettings::ambientLight;
+    p.SetVec3("uAmbient", Vector3(amb.r, amb.g, amb.b) * RenderSettings::ambientIntensity);
+    Vector3 dir(0, -1, 0), col(0);
+    for (const Light* l : v.lights)
+        if (l->type == LightType::Directional) {
+            dir = l->Direction();
+            col = Vector3(l->color.r, l->color.g, l->color.b) * l->intensity;
+            break;
+        }
+    p.SetVec3("uLightDir", dir);
+    p.SetVec3("uLightColor", col);
+    if (variant.shadow) {
+        p.SetMatrix("_ShadowMatrix", Shader::GetGlobalMatrix("_ShadowMatrix"));
+        p.SetFloat("_ShadowBias", Shader::GetGlobalFloat("_ShadowBias"));
+        p.SetFloat("_OneMinusShadowStrength", Shader::GetGlobalFloat("_OneMinusShadowStrength"));
+        p.SetFloat("_ShadowStrength", Shader::GetGlobalFloat("_ShadowStrength"));
+    }
+    return p;
 }
 
 uint8_t GlMeshBatches::KindOf(const Material& m)
@@ -119,63 +211,33 @@ void GlMeshBatches::Clear()
     instances_.clear();
 }
 
-void GlMeshBatches::UploadShadowGlobals(const GlProgram& p, bool receive, GlResourceCache& cache)
-{
-    int mode = 0;
-    if (receive) {
-        const std::shared_ptr<Texture> tex = Shader::GetGlobalTexture("_ShadowTex");
-        if (const auto* rt = dynamic_cast<const RenderTexture*>(tex.get())) {
-            const GlTargetGpu* target = cache.FindTarget(*rt);
-            if (target && target->rendered) {
-                mode = rt->format == RenderTextureFormat::Depth ? 1 : 2;
-                glActiveTexture(GL_TEXTURE1);
-                glBindTexture(GL_TEXTURE_2D, target->texture);
-                glActiveTexture(GL_TEXTURE0);
-                p.SetMatrix("_ShadowMatrix", Shader::GetGlobalMatrix("_ShadowMatrix"));
-                p.SetFloat("_ShadowBias", Shader::GetGlobalFloat("_ShadowBias"));
-                p.SetFloat("_OneMinusShadowStrength", Shader::GetGlobalFloat("_OneMinusShadowStrength"));
-                p.SetFloat("_ShadowStrength", Shader::GetGlobalFloat("_ShadowStrength"));
-                p.SetVec2("uShadowTexel",
-                          Vector2(1.f / static_cast<float>(rt->Width()), 1.f / static_cast<float>(rt->Height())));
-            }
-        }
-    }
-    if (mode == 0) {
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, cache.White());
-        glActiveTexture(GL_TEXTURE0);
-    }
-    p.SetInt("uShadowMode", mode);
-}
-
 void GlMeshBatches::Draw(const CameraView& v, bool caster, bool depthOnly, bool transparent, GlResourceCache& cache,
                          GlFrameStats& stats)
 {
     if (batches_.empty()) return;
     StreamUpload(GL_ARRAY_BUFFER, instanceBuffer_, instanceCapacity_, instances_.data(),
                  instances_.size() * sizeof(Instance));
-    const GlProgram& p = caster ? caster_ : mesh_;
-    glUseProgram(p.Id());
-    SetViewUniforms(p, v);
-    if (caster) {
-        if (depthOnly) glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    } else {
-        p.SetInt("_MainTex", 0);
-        p.SetInt("_ShadowTex", 1);
-        const Color amb = RenderSettings::ambientLight;
-        p.SetVec3("uAmbient", Vector3(amb.r, amb.g, amb.b) * RenderSettings::ambientIntensity);
-        Vector3 dir(0, -1, 0), col(0);
-        for (const Light* l : v.lights)
-            if (l->type == LightType::Directional) {
-                dir = l->Direction();
-                col = Vector3(l->color.r, l->color.g, l->color.b) * l->intensity;
-                break;
+    ++viewSerial_;
+    shadowKind_ = 0;
+    if (!caster) {
+        // The published shadow map, once it has been drawn into.
+        const std::shared_ptr<Texture> tex = Shader::GetGlobalTexture("_ShadowTex");
+        if (const auto* rt = dynamic_cast<const RenderTexture*>(tex.get())) {
+            const GlTargetGpu* target = cache.FindTarget(*rt);
+            if (target && target->rendered) {
+                shadowKind_ = rt->format == RenderTextureFormat::Depth ? 1 : 2;
+                shadowTexture_ = target->texture;
             }
-        p.SetVec3("uLightDir", dir);
-        p.SetVec3("uLightColor", col);
-        p.SetVec4("uMainTexST", Vector4(1, 1, 0, 0));
+        }
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadowKind_ ? shadowTexture_ : cache.White());
+    } else {
+        glUseProgram(caster_.Id());
+        SetViewUniforms(caster_, v);
+        if (depthOnly) glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     }
-    int boundKind = -1, boundReceive = -1;
+    const uint8_t fog = FogVariant();
+    int boundVariant = -1, boundKind = -1;
     GLuint boundTex = ~0u;
     glActiveTexture(GL_TEXTURE0);
     for (const Batch& b : batches_) {
@@ -184,10 +246,17 @@ void GlMeshBatches::Draw(const CameraView& v, bool caster, bool depthOnly, bool 
         const GlMeshGpu::Range range = gpu.subMeshes[static_cast<std::size_t>(sub)];
         if (range.count == 0) continue;
         if (!caster) {
+            Variant variant;
+            variant.lit = b.kind == KindLit;
+            variant.textured = b.texture != 0;
+            variant.shadow = b.receive ? shadowKind_ : 0;
+            variant.fog = b.kind == KindBackground ? 0 : fog;
+            if (variant.Index() != boundVariant) {
+                boundVariant = variant.Index();
+                UseMeshProgram(variant, v);
+            }
             if (b.kind != boundKind) {
                 boundKind = b.kind;
-                p.SetFloat("uLit", b.kind == KindLit ? 1.f : 0.f);
-                SetFogUniforms(p, b.kind != KindBackground);
                 // A backdrop neither hides nor is hidden: everything else draws over it.
                 if (b.kind == KindBackground)
                     glDisable(GL_DEPTH_TEST);
@@ -195,14 +264,9 @@ void GlMeshBatches::Draw(const CameraView& v, bool caster, bool depthOnly, bool 
                     glEnable(GL_DEPTH_TEST);
                 glDepthMask(b.kind == KindBackground || transparent ? GL_FALSE : GL_TRUE);
             }
-            if (static_cast<int>(b.receive) != boundReceive) {
-                boundReceive = b.receive;
-                UploadShadowGlobals(p, b.receive, cache);
-            }
-            const GLuint tex = b.texture ? b.texture : cache.White();
-            if (tex != boundTex) {
-                boundTex = tex;
-                glBindTexture(GL_TEXTURE_2D, tex);
+            if (b.texture && b.texture != boundTex) {
+                boundTex = b.texture;
+                glBindTexture(GL_TEXTURE_2D, b.texture);
             }
         }
         glBindVertexArray(gpu.vao);

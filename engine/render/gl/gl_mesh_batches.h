@@ -4,7 +4,9 @@
 // instanced draw; "_Color" and the model matrix go per instance. Transparent draws keep their
 // back-to-front order and merge only runs. The same batches serve a shadow camera, drawn with
 // the caster program.
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -28,8 +30,11 @@ public:
     GlMeshBatches(const GlMeshBatches&) = delete;
     GlMeshBatches& operator=(const GlMeshBatches&) = delete;
 
-    /// Compiles the mesh and caster programs; false (logged) when they do not build.
+    /// Compiles the caster program and the commonest mesh variant; false (logged) when they do
+    /// not build. The other variants are compiled on first use.
     bool Init(GlDialect dialect);
+    /// Compiles every mesh variant now; false when one does not build (tests).
+    bool BuildAllVariants();
 
     /// Forgets the batches collected.
     void Clear();
@@ -56,10 +61,30 @@ private:
         uint8_t kind;          ///< ProgramKind
         bool receive;          ///< receives shadows
     };
+    /// What a batch's pixels need: an index into variants_.
+    struct Variant
+    {
+        uint8_t shadow = 0; ///< 0 none, 1 depth map, 2 silhouette
+        bool textured = false, lit = true;
+        uint8_t fog = 0; ///< 0 none, 1 linear, 2 exponential, 3 exponential squared
+        int Index() const { return ((shadow * 2 + (textured ? 1 : 0)) * 2 + (lit ? 1 : 0)) * 4 + fog; }
+    };
+    static constexpr int kVariants = 3 * 2 * 2 * 4;
     uint8_t KindOf(const Material& m);
-    void UploadShadowGlobals(const GlProgram& p, bool receive, GlResourceCache& cache);
+    /// The variant's program, built on first use; the commonest one when it does not build.
+    GlProgram& MeshProgram(const Variant& v);
+    /// Makes the variant's program current, with the view's uniforms set once per view.
+    const GlProgram& UseMeshProgram(const Variant& variant, const CameraView& v);
 
-    GlProgram mesh_, caster_;
+    GlDialect dialect_ = GlDialect::Es3;
+    GlProgram caster_;
+    std::array<std::unique_ptr<GlProgram>, kVariants> variants_;
+    std::array<bool, kVariants> failed_{};      ///< a variant that did not build is not tried again
+    std::array<uint32_t, kVariants> viewSet_{}; ///< the view whose uniforms the variant holds
+    uint32_t viewSerial_ = 0;
+    // The shadow map of the view being drawn (found once per Draw).
+    uint8_t shadowKind_ = 0;
+    GLuint shadowTexture_ = 0;
     GLuint instanceBuffer_ = 0;
     std::size_t instanceCapacity_ = 0; ///< bytes
     // Scratch of the view being drawn, reused frame after frame.

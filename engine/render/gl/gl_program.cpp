@@ -8,13 +8,14 @@ namespace engine
 {
 namespace
 {
-std::string Header(GlDialect dialect, const char* stage)
+std::string Header(GlDialect dialect, const char* stage, std::string_view defines)
 {
     std::string h = dialect == GlDialect::Es3 ? "#version 300 es\n" : "#version 330 core\n";
     h += "#define ";
     h += stage;
     h += "\nprecision highp float;\nprecision highp int;\n";
-    if (dialect == GlDialect::Es3) h += "precision highp sampler2D;\n";
+    if (dialect == GlDialect::Es3) h += "precision highp sampler2D;\nprecision highp sampler2DShadow;\n";
+    h += defines;
     return h;
 }
 
@@ -48,12 +49,12 @@ void GlProgram::Release()
     slots_.clear();
 }
 
-bool GlProgram::Build(GlDialect dialect, std::string_view label, std::string_view source)
+bool GlProgram::Build(GlDialect dialect, std::string_view label, std::string_view source, std::string_view defines)
 {
     Release();
     label_ = label;
-    const GLuint vs = Compile(GL_VERTEX_SHADER, Header(dialect, "VERTEX"), source, label);
-    const GLuint fs = Compile(GL_FRAGMENT_SHADER, Header(dialect, "FRAGMENT"), source, label);
+    const GLuint vs = Compile(GL_VERTEX_SHADER, Header(dialect, "VERTEX", defines), source, label);
+    const GLuint fs = Compile(GL_FRAGMENT_SHADER, Header(dialect, "FRAGMENT", defines), source, label);
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
         if (fs) glDeleteShader(fs);

@@ -19,8 +19,9 @@ public:
     GlProgram(const GlProgram&) = delete;
     GlProgram& operator=(const GlProgram&) = delete;
 
-    /// Compiles and links; false (with the compiler's log) on failure.
-    bool Build(GlDialect dialect, std::string_view label, std::string_view source);
+    /// Compiles and links; false (with the compiler's log) on failure. `defines`: lines put after
+    /// the version line ("#define LIT\n"), for the variants of one source.
+    bool Build(GlDialect dialect, std::string_view label, std::string_view source, std::string_view defines = {});
     void Release();
     GLuint Id() const { return id_; }
     bool Valid() const { return id_ != 0; }

@@ -39,7 +39,14 @@ namespace
     "}\n"                                                                                                              \
     "#endif\n"
 
+// Meshes, built in variants by defines so that no pixel pays for a feature its batch lacks:
+// LIT (directional light and ambient), TEXTURED ("_MainTex"), SHADOW_MAP (a depth map read
+// with one hardware-filtered comparison) or SHADOW_SILHOUETTE (a colour map's alpha), and one of
+// FOG_LINEAR, FOG_EXP, FOG_EXP2 (none: no fog).
 const char* const kMesh = R"(
+#if defined(SHADOW_MAP) || defined(SHADOW_SILHOUETTE)
+#define SHADOWED
+#endif
 #ifdef VERTEX
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -51,76 +58,113 @@ layout(location = 6) in vec4 iModel2;
 layout(location = 7) in vec4 iModel3;
 layout(location = 8) in vec4 iColor;
 uniform mat4 uViewProj;
-uniform vec3 uCameraPos;
 uniform vec4 uMainTexST;
 out vec3 vWorld;
-out vec3 vNormal;
 out vec4 vColor;
+#ifdef LIT
+out vec3 vNormal;
+#endif
+#ifdef TEXTURED
 out vec2 vUV;
+#endif
+#ifdef SHADOWED
+uniform mat4 _ShadowMatrix;
+out vec4 vShadow; // homogeneous shadow-map coordinates: linear in the world position
+#endif
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPos, 1.0);
+#ifdef LIT
     // Cofactor matrix: the normal matrix up to scale, defined even for a flattened scale.
     mat3 m = mat3(model);
     mat3 cof = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
     float det = dot(m[0], cof[0]);
     vNormal = (det < 0.0 ? -1.0 : 1.0) * (cof * aNormal);
+#endif
+#ifdef TEXTURED
+    vUV = aUV * uMainTexST.xy + uMainTexST.zw;
+#endif
+#ifdef SHADOWED
+    vShadow = _ShadowMatrix * world;
+#endif
     vWorld = world.xyz;
     vColor = aColor * iColor;
-    vUV = aUV * uMainTexST.xy + uMainTexST.zw;
     gl_Position = uViewProj * world;
 }
 #endif
 #ifdef FRAGMENT
 in vec3 vWorld;
-in vec3 vNormal;
 in vec4 vColor;
-in vec2 vUV;
 out vec4 fragColor;
-uniform sampler2D _MainTex;
 uniform vec3 uCameraPos;
-uniform float uLit;
+uniform vec4 uFogColor;
+uniform vec4 uFogParams; // y = start, z = end, w = density; distances in world units
+#ifdef LIT
+in vec3 vNormal;
 uniform vec3 uAmbient;
 uniform vec3 uLightDir;   // the direction the light travels
 uniform vec3 uLightColor; // colour times intensity; black without a light
-uniform int uShadowMode;  // 0 none, 1 depth map, 2 silhouette
-uniform mat4 _ShadowMatrix;
-uniform sampler2D _ShadowTex;
+#endif
+#ifdef TEXTURED
+in vec2 vUV;
+uniform sampler2D _MainTex;
+#endif
+#ifdef SHADOWED
+in vec4 vShadow;
+#endif
+#ifdef SHADOW_MAP
+uniform sampler2DShadow _ShadowTex;
 uniform float _ShadowBias;
 uniform float _OneMinusShadowStrength;
+#endif
+#ifdef SHADOW_SILHOUETTE
+uniform sampler2D _ShadowTex;
 uniform float _ShadowStrength;
-uniform vec2 uShadowTexel; // 1 / the shadow texture's size
-)" LR_FOG_GLSL R"(
+#endif
+float FogFactor(float d) {
+#if defined(FOG_LINEAR)
+    float span = uFogParams.z - uFogParams.y;
+    return span > 0.0 ? clamp((d - uFogParams.y) / span, 0.0, 1.0) : step(uFogParams.z, d);
+#elif defined(FOG_EXP)
+    return clamp(1.0 - exp(-uFogParams.w * d), 0.0, 1.0);
+#elif defined(FOG_EXP2)
+    float k = uFogParams.w * d;
+    return clamp(1.0 - exp(-k * k), 0.0, 1.0);
+#else
+    return 0.0;
+#endif
+}
 float Shadow() {
-    if (uShadowMode == 0) return 1.0;
-    vec4 s = _ShadowMatrix * vec4(vWorld, 1.0);
-    if (s.w <= 0.0) return 1.0;
-    vec3 p = s.xyz / s.w;
-    if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
-    if (uShadowMode == 1) {
-        // The four texels around the spot, each compared with the depth, blended by where the
-        // spot lies between their centres: shadow edges fade over one texel instead of stepping.
-        float d = p.z - _ShadowBias;
-        vec2 t = p.xy / uShadowTexel - 0.5;
-        vec2 f = fract(t);
-        vec2 c = (floor(t) + 0.5) * uShadowTexel;
-        float s00 = step(d, texture(_ShadowTex, c).r);
-        float s10 = step(d, texture(_ShadowTex, c + vec2(uShadowTexel.x, 0.0)).r);
-        float s01 = step(d, texture(_ShadowTex, c + vec2(0.0, uShadowTexel.y)).r);
-        float s11 = step(d, texture(_ShadowTex, c + uShadowTexel).r);
-        float lit = mix(mix(s00, s10, f.x), mix(s01, s11, f.x), f.y);
-        return mix(_OneMinusShadowStrength, 1.0, lit);
-    }
+#ifdef SHADOWED
+    if (vShadow.w <= 0.0) return 1.0;
+    vec3 p = vShadow.xyz / vShadow.w;
+    if (any(lessThan(p.xy, vec2(0.0))) || any(greaterThan(p, vec3(1.0)))) return 1.0;
+#ifdef SHADOW_MAP
+    // One comparison lookup with linear filtering: the four texels around the spot, each
+    // compared with the depth, blended by where the spot lies between their centres, so shadow
+    // edges fade over one texel instead of stepping.
+    float lit = texture(_ShadowTex, vec3(p.xy, p.z - _ShadowBias));
+    return mix(_OneMinusShadowStrength, 1.0, lit);
+#else
     return 1.0 - _ShadowStrength * texture(_ShadowTex, p.xy).a;
+#endif
+#else
+    return 1.0;
+#endif
 }
 void main() {
-    vec4 c = vColor * texture(_MainTex, vUV);
-    if (uLit > 0.5) {
-        vec3 n = normalize(vNormal);
-        c.rgb *= uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0);
-    }
+    vec4 c = vColor;
+#ifdef TEXTURED
+    c *= texture(_MainTex, vUV);
+#endif
+#ifdef LIT
+    vec3 n = normalize(vNormal);
+    c.rgb *= uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0);
+#endif
     c.rgb *= Shadow();
+#if defined(FOG_LINEAR) || defined(FOG_EXP) || defined(FOG_EXP2)
     c.rgb = mix(c.rgb, uFogColor.rgb, FogFactor(length(vWorld - uCameraPos)));
+#endif
     fragColor = c;
 }
 #endif
@@ -146,25 +190,28 @@ void main() { fragColor = vec4(1.0); }
 
 const char* const kSky = R"(
 #ifdef VERTEX
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+// The near and far points of the pixel's ray, homogeneous: linear across the screen, so
+// interpolated exactly, and the pixels need no matrix of their own.
+out vec4 vNear;
+out vec4 vFar;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vNdc = p;
+    vNear = uInvViewProj * vec4(p, -1.0, 1.0);
+    vFar = uInvViewProj * vec4(p, 1.0, 1.0);
     gl_Position = vec4(p, 1.0, 1.0);
 }
 #endif
 #ifdef FRAGMENT
-in vec2 vNdc;
+in vec4 vNear;
+in vec4 vFar;
 out vec4 fragColor;
-uniform mat4 uInvViewProj;
 uniform vec4 uTop;
 uniform vec4 uHorizon;
 uniform vec4 uBottom;
 uniform float uExponent;
 void main() {
-    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+    vec3 dir = normalize(vFar.xyz / vFar.w - vNear.xyz / vNear.w);
     float y = clamp(dir.y, -1.0, 1.0);
     vec4 c = y >= 0.0 ? mix(uHorizon, uTop, pow(y, uExponent)) : mix(uHorizon, uBottom, pow(-y, uExponent));
     fragColor = vec4(c.rgb, 1.0);

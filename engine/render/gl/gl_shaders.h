@@ -3,7 +3,8 @@
 namespace engine::gl_shaders
 {
 /// Meshes: instanced, vertex colour x "_Color" x "_MainTex", directional light and ambient
-/// (or unlit), shadows from the published shadow globals, linear / exponential fog.
+/// (or unlit), shadows from the published shadow globals, linear / exponential fog; in
+/// variants chosen by defines (LIT, TEXTURED, SHADOW_MAP / SHADOW_SILHOUETTE, FOG_*).
 extern const char* const kMesh;
 /// Shadow cameras' replacement: depth only, or a white silhouette on a colour target.
 extern const char* const kShadowCaster;
