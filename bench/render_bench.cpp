@@ -119,7 +119,7 @@ struct Window
         platform->PumpEvents(*stepped);
         if (race) race->aim->BeforeFrame();
         stepped->Step(1.f / 60);
-        platform->Renderer()->Present(0);
+        platform->Renderer()->Present();
         if (finish) {
             platform->Swap();
             glFinish();

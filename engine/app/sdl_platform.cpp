@@ -58,15 +58,15 @@ double ProcessCpuSeconds()
     return sec(u.ru_utime) + sec(u.ru_stime);
 }
 
-void AskForContext(bool es)
+void AskForContext(bool es, int depthBits)
 {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    // Frames are drawn into the renderer's own target: the window needs colour only.
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    // Kept frames are drawn into the renderer's own target: then the window needs colour only.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depthBits);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 }
 } // namespace
@@ -100,7 +100,7 @@ bool SdlPlatform::Open()
     GlDialect dialect = GlDialect::Es3;
     for (bool es : {true, false}) {
         if (es && options_.desktopGl) continue;
-        AskForContext(es);
+        AskForContext(es, options_.keepFrames ? 0 : 24);
         window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    std::max(options_.width, 64), std::max(options_.height, 64), flags);
         if (!window_) {
@@ -139,6 +139,9 @@ bool SdlPlatform::Open()
         renderer_.reset();
         return false;
     }
+    renderer_->SetKeepFrames(options_.keepFrames);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    offscreen_ = driver && std::string_view(driver) == "offscreen";
     input_ = std::make_unique<SdlInput>();
     UpdateSize(nullptr);
     return true;
@@ -251,6 +254,7 @@ RunResult SdlPlatform::Run(World& world, const RunOptions& options)
     const Clock::time_point wallStart = Clock::now();
     const double processCpuStart = ProcessCpuSeconds();
     Clock::time_point previousStart{};
+    std::unique_ptr<Texture2D> lastShot;
     while (options.maxFrames < 0 || result.frames < options.maxFrames) {
         if (world.QuitRequested()) break;
         PumpEvents(world);
@@ -260,10 +264,14 @@ RunResult SdlPlatform::Run(World& world, const RunOptions& options)
         const double cpuStart = ThreadCpuSeconds();
         const double interval = result.frames > 0 ? Seconds(start - previousStart) : 0;
         previousStart = start;
+        if (options_.renderScale > 0)
+            renderer_->SetSceneScale(options_.renderScale);
+        else if (!fixed)
+            renderer_->SetSceneScale(scale_.Update(interval, pacer.FramePeriod()));
         try {
             if (options.beforeFrame) options.beforeFrame(world, result.frames);
             world.Step(dt);
-            renderer_->Present(0);
+            renderer_->Present();
         } catch (const std::exception& ex) {
             Log::Errorf("frame {}: uncaught error: {}; stopping the frame loop", result.frames, ex.what());
             result.failed = true;
@@ -274,27 +282,39 @@ RunResult SdlPlatform::Run(World& world, const RunOptions& options)
         if (result.failed) break;
         times_.Add(Seconds(Clock::now() - start), ThreadCpuSeconds() - cpuStart, interval);
         ++result.frames;
+        // Frames drawn straight into the window last only until the swap: the last one is read now.
+        const bool last = world.QuitRequested() || result.frames == options.maxFrames;
+        if (last && !options_.screenshotPath.empty() && !renderer_->KeepsFrames()) {
+            lastShot = std::make_unique<Texture2D>(renderer_->ScreenWidth(), renderer_->ScreenHeight());
+            if (!renderer_->ReadScreenPixels(*lastShot)) lastShot.reset();
+        }
         Swap();
         if (!fixed) pacer.EndFrame();
     }
     times_.SetWallSeconds(Seconds(Clock::now() - wallStart));
     times_.SetProcessCpuSeconds(ProcessCpuSeconds() - processCpuStart);
-    if (!options_.screenshotPath.empty() && result.frames > 0 && !SaveScreenshot(options_.screenshotPath))
+    if (!options_.screenshotPath.empty() && result.frames > 0 &&
+        !(lastShot ? SaveShot(*lastShot, options_.screenshotPath) : SaveScreenshot(options_.screenshotPath)))
         result.failed = true;
     result.quitRequested = world.QuitRequested();
     Detach(world);
     Log::Infof("[Window] {}x{}: {} frames: {:.2f} ms wall time of work per frame (max {:.2f}), {:.2f} ms main-thread "
                "CPU time per frame, {:.1f} frames per second, frame interval median {:.2f} ms, p99 {:.2f} ms; the "
-               "whole process {:.1f} ms CPU per frame",
+               "whole process {:.1f} ms CPU per frame; 3D views at {:.0f} % of the size",
                renderer_->ScreenWidth(), renderer_->ScreenHeight(), times_.Frames(), times_.MeanWorkMs(),
                times_.MaxWorkMs(), times_.MeanCpuMs(), times_.Fps(), times_.IntervalPercentileMs(0.5),
-               times_.IntervalPercentileMs(0.99), times_.ProcessCpuMsPerFrame());
+               times_.IntervalPercentileMs(0.99), times_.ProcessCpuMsPerFrame(), renderer_->SceneScale() * 100);
     return result;
 }
 
 void SdlPlatform::Swap()
 {
-    if (window_) SDL_GL_SwapWindow(window_);
+    if (!window_) return;
+    SDL_GL_SwapWindow(window_);
+    // An off-screen window's swap shows nothing and waits for nothing: finishing the frame here
+    // keeps frames from piling up in the driver, as a real window's swap does, so the frame
+    // times measured are those a player would see.
+    if (offscreen_) glFinish();
 }
 
 bool SdlPlatform::SaveScreenshot(const std::string& path) const
@@ -305,6 +325,11 @@ bool SdlPlatform::SaveScreenshot(const std::string& path) const
         Log::Errorf("[Window] screenshot {}: the screen cannot be read", path);
         return false;
     }
+    return SaveShot(shot, path);
+}
+
+bool SdlPlatform::SaveShot(const Texture2D& shot, const std::string& path)
+{
     if (!shot.SaveToPNG(path)) return false;
     Log::Infof("[Window] screenshot saved: {} ({}x{})", path, shot.Width(), shot.Height());
     return true;

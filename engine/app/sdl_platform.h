@@ -11,12 +11,14 @@
 
 #include "engine/app/frame_times.h"
 #include "engine/app/platform.h"
+#include "engine/app/render_scale.h"
 
 struct SDL_Window;
 
 namespace engine
 {
 class GlRenderer;
+class Texture2D;
 class SdlInput;
 
 struct WindowOptions
@@ -29,6 +31,12 @@ struct WindowOptions
     bool hidden = false;        ///< no visible window (tests); drawing works the same
     bool desktopGl = false;     ///< skip ES and take the desktop GL 3.3 core fallback (tests of it)
     std::string screenshotPath; ///< save the last frame here as PNG, stepping fixed frames
+    /// Keep each frame off-screen so that a capture can read it at any time (tests, tools);
+    /// false draws straight into the window, a copy of the whole frame less.
+    bool keepFrames = true;
+    /// Share of the screen the 3D views draw at (0.25..1); 0: chosen by the frame times while
+    /// frames are paced in real time (full size otherwise).
+    float renderScale = 0;
 };
 
 class SdlPlatform : public Platform
@@ -70,6 +78,7 @@ private:
     void UpdateSize(World* world);
     /// The world has the player while the window has input focus, is shown and the app is in front.
     void UpdateFocus(World& world);
+    static bool SaveShot(const Texture2D& shot, const std::string& path);
 
     WindowOptions options_;
     SDL_Window* window_ = nullptr;
@@ -77,7 +86,9 @@ private:
     std::shared_ptr<GlRenderer> renderer_;
     std::unique_ptr<SdlInput> input_;
     FrameTimes times_;
+    RenderScale scale_;
     bool sdlStarted_ = false;
     bool inputFocus_ = true, shown_ = true, foreground_ = true;
+    bool offscreen_ = false; ///< SDL's off-screen video driver: no display behind the window
 };
 } // namespace engine

@@ -161,6 +161,7 @@ int RunGame(CliContext& ctx)
     WindowedRunOptions window{ctx.screenshot};
     window.width = ctx.windowWidth;
     window.height = ctx.windowHeight;
+    window.renderScale = ctx.renderScale;
     if (moment) {
         ShotRequest request{ctx.screenshot, *moment, std::max<int64_t>(ctx.frames, 0), ctx.screenshotWithin};
         ScreenshotMoment::Add(world, request);
@@ -223,6 +224,11 @@ int RunLeapRidersWith(int argc, char** argv, std::vector<StartupHook> extraHooks
                    throw CLI::ValidationError("--window", "'" + size + "' is not WIDTHxHEIGHT, each 64 to 8192");
            },
            "Window size WIDTHxHEIGHT in screen coordinates, also the --screenshot picture's (default: 540x960)")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_option("--render-scale", ctx.renderScale,
+                   "Share of the window's size the 3D views draw at, 0.25 to 1 (default: lowered while frames run "
+                   "long)")
+        ->check(CLI::Range(0.25f, 1.f))
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     for (CliCommandAdder add : kCommands) add(app, ctx);
 

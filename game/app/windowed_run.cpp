@@ -12,7 +12,11 @@ engine::RunResult RunWindowed(engine::World& world, const engine::RunOptions& ru
     options.hidden = window.hidden;
     options.width = window.width;
     options.height = window.height;
+    options.renderScale = window.renderScale;
     if (window.capturing) options.vsync = false;
+    // Only a run that takes pictures at moments of its own choosing needs the frames kept
+    // off-screen (the last frame of a screenshot run is read before its swap).
+    options.keepFrames = window.capturing;
     engine::SdlPlatform sdl(options);
     if (!sdl.Open()) {
         if (!window.screenshot.empty() || window.capturing) {

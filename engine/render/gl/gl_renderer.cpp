@@ -28,11 +28,10 @@ GlRenderer::GlRenderer(GlDialect dialect) : dialect_(dialect) {}
 GlRenderer::~GlRenderer()
 {
     canvas_.reset();
-    if (screenFbo_) {
-        glDeleteRenderbuffers(1, &screenColor_);
-        glDeleteRenderbuffers(1, &screenDepth_);
-        glDeleteFramebuffers(1, &screenFbo_);
-    }
+    const GLuint renderbuffers[] = {screenColor_, screenDepth_, sceneColor_, sceneDepth_};
+    glDeleteRenderbuffers(4, renderbuffers);
+    const GLuint framebuffers[] = {screenFbo_, sceneFbo_};
+    glDeleteFramebuffers(2, framebuffers);
 }
 
 bool GlRenderer::Init()
@@ -59,9 +58,78 @@ void GlRenderer::CountDrawCall(bool ui)
     if (ui) ++current_.uiDrawCalls;
 }
 
+void GlRenderer::SetKeepFrames(bool keep) { keepFramesNext_ = keep; }
+
+void GlRenderer::SetSceneScale(float scale)
+{
+    sceneScaleNext_ = std::isfinite(scale) ? std::clamp(scale, 0.25f, 1.f) : 1.f;
+}
+
 void GlRenderer::EnsureFrameBegun()
 {
     if (!frameBegun_) BeginFrame();
+}
+
+namespace
+{
+/// Colour and depth renderbuffers of the size on one framebuffer.
+void MakeTarget(GLuint& fbo, GLuint& color, GLuint& depth, int width, int height, const char* what)
+{
+    if (!fbo) {
+        glGenFramebuffers(1, &fbo);
+        glGenRenderbuffers(1, &color);
+        glGenRenderbuffers(1, &depth);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        Log::Errorf("[Render] the {}x{} {} is incomplete", width, height, what);
+}
+
+void ClearAll(GLuint fbo, int width, int height)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClearDepthf(1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+/// The view clears its whole target, colour and depth, as its first act.
+bool ClearsAll(const CameraView& v)
+{
+    if (!v.camera) return false;
+    const CameraClearFlags f = v.camera->clearFlags;
+    if (f != CameraClearFlags::Skybox && f != CameraClearFlags::SolidColor) return false;
+    const ViewportRect& r = v.camera->rect;
+    return r.x <= 0 && r.y <= 0 && r.x + r.width >= 1 && r.y + r.height >= 1;
+}
+} // namespace
+
+void GlRenderer::AllocateTargets()
+{
+    if (keepFrames_ && (allocatedWidth_ != screenWidth_ || allocatedHeight_ != screenHeight_)) {
+        MakeTarget(screenFbo_, screenColor_, screenDepth_, screenWidth_, screenHeight_, "screen target");
+        allocatedWidth_ = screenWidth_;
+        allocatedHeight_ = screenHeight_;
+    }
+    if (sceneScale_ < 1) {
+        const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(screenWidth_) * sceneScale_)));
+        const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(screenHeight_) * sceneScale_)));
+        if (w != sceneWidth_ || h != sceneHeight_) {
+            MakeTarget(sceneFbo_, sceneColor_, sceneDepth_, w, h, "scaled scene target");
+            sceneWidth_ = w;
+            sceneHeight_ = h;
+        }
+    }
 }
 
 void GlRenderer::BeginFrame()
@@ -69,56 +137,74 @@ void GlRenderer::BeginFrame()
     if (frameBegun_) return; // a second render pass in one frame draws over the first
     frameBegun_ = true;
     current_ = GlFrameStats{};
+    keepFrames_ = keepFramesNext_;
+    sceneScale_ = sceneScaleNext_;
     if (screenWidth_ <= 0) SetScreenSize(1, 1);
-    if (allocatedWidth_ != screenWidth_ || allocatedHeight_ != screenHeight_) {
-        if (!screenFbo_) {
-            glGenFramebuffers(1, &screenFbo_);
-            glGenRenderbuffers(1, &screenColor_);
-            glGenRenderbuffers(1, &screenDepth_);
-        }
-        glBindRenderbuffer(GL_RENDERBUFFER, screenColor_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, screenWidth_, screenHeight_);
-        glBindRenderbuffer(GL_RENDERBUFFER, screenDepth_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, screenWidth_, screenHeight_);
-        glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, screenColor_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, screenDepth_);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-            Log::Errorf("[Render] the {}x{} screen target is incomplete", screenWidth_, screenHeight_);
-        allocatedWidth_ = screenWidth_;
-        allocatedHeight_ = screenHeight_;
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
+    AllocateTargets();
+    outputReady_ = sceneDrawn_ = sceneReady_ = sceneResolved_ = false;
+    glBindFramebuffer(GL_FRAMEBUFFER, OutputFbo());
     glViewport(0, 0, screenWidth_, screenHeight_);
     glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderer::PrepareOutput(const CameraView* coveredBy)
+{
+    if (outputReady_) return;
+    outputReady_ = true;
+    // A view that clears all of the output makes a clear of our own a second full-screen layer.
+    if (!coveredBy || !ClearsAll(*coveredBy)) ClearAll(OutputFbo(), screenWidth_, screenHeight_);
+}
+
+void GlRenderer::ResolveScene()
+{
+    if (!sceneDrawn_ || sceneResolved_) return;
+    sceneResolved_ = true;
+    outputReady_ = true; // the stretched scene covers the whole output
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, OutputFbo());
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, sceneWidth_, sceneHeight_, 0, 0, screenWidth_, screenHeight_, GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
+    // The UI's depth-tested canvases meet a cleared depth: the scene's is at another size.
+    glBindFramebuffer(GL_FRAMEBUFFER, OutputFbo());
     glDepthMask(GL_TRUE);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(0, 0, 0, 1);
     glClearDepthf(1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_DEPTH_BUFFER_BIT);
+}
+
+void GlRenderer::BindScreenTarget()
+{
+    EnsureFrameBegun();
+    ResolveScene();
+    PrepareOutput(nullptr);
+    glBindFramebuffer(GL_FRAMEBUFFER, OutputFbo());
 }
 
 void GlRenderer::EndFrame() {}
 
-void GlRenderer::Present(GLuint windowFramebuffer)
+void GlRenderer::Present()
 {
     EnsureFrameBegun();
     canvas_->Flush();
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, screenFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, windowFramebuffer);
-    glDisable(GL_SCISSOR_TEST);
-    glBlitFramebuffer(0, 0, screenWidth_, screenHeight_, 0, 0, screenWidth_, screenHeight_, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
+    BindScreenTarget();
+    if (keepFrames_) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, screenFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, windowFbo_);
+        glDisable(GL_SCISSOR_TEST);
+        glBlitFramebuffer(0, 0, screenWidth_, screenHeight_, 0, 0, screenWidth_, screenHeight_, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, OutputFbo());
     last_ = current_;
     frameBegun_ = false;
     cache_.EndFrame();
 }
 
-void GlRenderer::BindTarget(const CameraView& v, int& width, int& height)
+void GlRenderer::BindTarget(const CameraView& v, bool toScene)
 {
-    const RenderTexture* rt = v.target;
-    if (rt) {
+    int width = screenWidth_, height = screenHeight_;
+    int pw = v.pixelWidth, ph = v.pixelHeight;
+    if (const RenderTexture* rt = v.target) {
         const std::shared_ptr<RenderTexture>* owner =
             v.camera && v.camera->targetTexture.get() == rt ? &v.camera->targetTexture : nullptr;
         GlTargetGpu& t = cache_.TargetFor(*rt, owner);
@@ -126,21 +212,27 @@ void GlRenderer::BindTarget(const CameraView& v, int& width, int& height)
         glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
         width = t.width;
         height = t.height;
+    } else if (toScene) {
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+        const float sx = static_cast<float>(sceneWidth_) / static_cast<float>(screenWidth_);
+        const float sy = static_cast<float>(sceneHeight_) / static_cast<float>(screenHeight_);
+        width = sceneWidth_;
+        height = sceneHeight_;
+        pw = static_cast<int>(std::lround(static_cast<float>(pw) * sx));
+        ph = static_cast<int>(std::lround(static_cast<float>(ph) * sy));
     } else {
-        glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
-        width = screenWidth_;
-        height = screenHeight_;
+        glBindFramebuffer(GL_FRAMEBUFFER, OutputFbo());
     }
     ViewportRect r = v.camera ? v.camera->rect : ViewportRect{};
     const int x = static_cast<int>(std::lround(std::clamp(r.x, 0.f, 1.f) * static_cast<float>(width)));
     const int y = static_cast<int>(std::lround(std::clamp(r.y, 0.f, 1.f) * static_cast<float>(height)));
-    const int w = std::max(1, std::min(v.pixelWidth > 0 ? v.pixelWidth : width, width - x));
-    const int h = std::max(1, std::min(v.pixelHeight > 0 ? v.pixelHeight : height, height - y));
+    const int w = std::max(1, std::min(pw > 0 ? pw : width, width - x));
+    const int h = std::max(1, std::min(ph > 0 ? ph : height, height - y));
     glViewport(x, y, w, h);
     glScissor(x, y, w, h);
 }
 
-void GlRenderer::Clear(const CameraView& v)
+void GlRenderer::Clear(const CameraView& v, bool toScene)
 {
     if (!v.camera) return;
     GLbitfield bits = 0;
@@ -154,7 +246,13 @@ void GlRenderer::Clear(const CameraView& v)
     case CameraClearFlags::Nothing: break;
     }
     if (!bits) return;
-    glEnable(GL_SCISSOR_TEST);
+    // The whole target at once where the view covers it: a clear without the scissor is a
+    // fast path on most GPUs; with stencil too, the packed depth buffer clears in one.
+    const bool all = ClearsAll(v) && bits == (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT) && (!v.target || toScene);
+    if (all)
+        bits |= GL_STENCIL_BUFFER_BIT;
+    else
+        glEnable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(bg.r, bg.g, bg.b, v.target ? bg.a : 1.f);
@@ -169,9 +267,19 @@ void GlRenderer::RenderView(const CameraView& v)
     EnsureFrameBegun();
     canvas_->Flush();
     ++current_.views;
-    int width = 0, height = 0;
-    BindTarget(v, width, height);
-    Clear(v);
+    // Views to the screen draw into the scaled scene target until the UI has drawn over it.
+    const bool toScene = !v.target && sceneScale_ < 1 && !sceneResolved_;
+    if (toScene) {
+        if (!sceneReady_) {
+            sceneReady_ = true;
+            if (!ClearsAll(v)) ClearAll(sceneFbo_, sceneWidth_, sceneHeight_);
+        }
+        sceneDrawn_ = true;
+    } else if (!v.target) {
+        PrepareOutput(&v);
+    }
+    BindTarget(v, toScene);
+    Clear(v, toScene);
     glFrontFace(GL_CW);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
@@ -209,19 +317,25 @@ void GlRenderer::RenderView(const CameraView& v)
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
-    glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, OutputFbo());
 }
 
 bool GlRenderer::ReadScreenPixels(Texture2D& into)
 {
-    if (!initialized_ || !screenFbo_ || allocatedWidth_ <= 0) return false;
+    if (!initialized_) return false;
+    const bool kept = keepFrames_ && screenFbo_ && allocatedWidth_ > 0;
+    if (!kept) {
+        // What the window holds now: the frame being drawn, or the last one until the swap.
+        keepFramesNext_ = true;
+        if (frameBegun_) BindScreenTarget();
+    }
     canvas_->Flush();
-    const int w = allocatedWidth_, h = allocatedHeight_;
+    const int w = kept ? allocatedWidth_ : screenWidth_, h = kept ? allocatedHeight_ : screenHeight_;
     readback_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, screenFbo_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, kept ? screenFbo_ : windowFbo_);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, readback_.data());
-    glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, OutputFbo());
     const int tw = into.Width(), th = into.Height();
     std::vector<Color32> px(static_cast<std::size_t>(tw) * static_cast<std::size_t>(th));
     for (int y = 0; y < th; ++y) {
@@ -251,7 +365,7 @@ bool GlRenderer::ReadTargetPixels(RenderTexture& rt)
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target->fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, rt.Width(), rt.Height(), GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-    glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, OutputFbo());
     return CheckGlErrors("reading a render texture");
 }
 } // namespace engine

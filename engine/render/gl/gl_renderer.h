@@ -6,8 +6,11 @@
 // (gl_resource_cache), the instanced mesh batches (gl_mesh_batches), and the sky, line and
 // particle passes.
 //
-// The screen is drawn into an off-screen colour target of the window's size; Present() copies
-// it to the window, so a capture reads the last whole frame at any time.
+// Where a frame goes: straight into the window's framebuffer, or, while frames are kept (the
+// default: tests, screenshots, captures), into an off-screen colour target of the window's size
+// that Present() copies to the window, so a capture reads the last whole frame at any time.
+// With a scene scale below 1 the 3D views that draw to the screen render into a smaller target
+// that is stretched over the frame before the UI, which stays sharp at full size.
 //
 // Needs a current GL context on the calling thread for its whole life.
 #include <cstdint>
@@ -39,6 +42,9 @@ public:
 
     /// Compiles the programs and makes the fixed resources; false (logged) when the GL cannot.
     bool Init();
+    /// Compiles now every program variant otherwise compiled on first use; false when one does
+    /// not build (tests; a loading screen could).
+    bool CompileAllVariants() { return batches_.BuildAllVariants(); }
     bool Initialized() const { return initialized_; }
     GlDialect Dialect() const { return dialect_; }
 
@@ -53,12 +59,25 @@ public:
     void SetScreenSize(int width, int height);
     int ScreenWidth() const { return screenWidth_; }
     int ScreenHeight() const { return screenHeight_; }
+    /// The window's framebuffer (0 for the default one). Frames drawn straight into it need it to
+    /// have a depth buffer.
+    void SetWindowFramebuffer(GLuint fbo) { windowFbo_ = fbo; }
+    /// Keep each frame off-screen (true, the default) or draw straight into the window, which
+    /// saves a copy of the whole frame. A capture asked for while not kept reads what the window
+    /// holds now and keeps frames from the next one on.
+    void SetKeepFrames(bool keep);
+    bool KeepsFrames() const { return keepFramesNext_; }
+    /// Share of the screen's width and height the 3D views draw at (0.25..1), from the next frame.
+    void SetSceneScale(float scale);
+    float SceneScale() const { return sceneScaleNext_; }
     /// Starts the frame if no camera did (a frame of UI only).
     void EnsureFrameBegun();
-    /// Makes the screen target the framebuffer drawn into.
-    void BindScreenTarget() const { glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_); }
-    /// Copies the screen target to the window's framebuffer and closes the frame's statistics.
-    void Present(GLuint windowFramebuffer = 0);
+    /// Makes the frame's output the framebuffer drawn into, the 3D views drawn so far stretched
+    /// into it first (for the UI and the debug GUI over them).
+    void BindScreenTarget();
+    /// Finishes the frame in the window's framebuffer (the kept frame copied there) and closes the
+    /// frame's statistics.
+    void Present();
     /// The UI's drawing surface (drawn over the 3D views of the frame).
     GlCanvas& Canvas() { return *canvas_; }
 
@@ -77,8 +96,15 @@ public:
     void CountDrawCall(bool ui);
 
 private:
-    void BindTarget(const CameraView& v, int& width, int& height);
-    void Clear(const CameraView& v);
+    /// Where the views of this frame that draw to the screen go.
+    GLuint OutputFbo() const { return keepFrames_ ? screenFbo_ : windowFbo_; }
+    void BindTarget(const CameraView& v, bool toScene);
+    void Clear(const CameraView& v, bool toScene);
+    /// Clears the output once a frame unless `coveredBy` clears all of it itself.
+    void PrepareOutput(const CameraView* coveredBy);
+    /// The scaled 3D views, stretched over the output.
+    void ResolveScene();
+    void AllocateTargets();
 
     GlDialect dialect_;
     bool initialized_ = false;
@@ -88,10 +114,19 @@ private:
     GlSkyPass sky_;
     GlLinePass lines_;
     GlParticlePass particles_;
-    // The screen target.
+    GLuint windowFbo_ = 0;
+    bool keepFrames_ = true, keepFramesNext_ = true;
+    float sceneScale_ = 1, sceneScaleNext_ = 1;
+    // The kept frame.
     GLuint screenFbo_ = 0, screenColor_ = 0, screenDepth_ = 0;
     int screenWidth_ = 0, screenHeight_ = 0;
     int allocatedWidth_ = 0, allocatedHeight_ = 0;
+    // The scaled 3D views.
+    GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+    int sceneWidth_ = 0, sceneHeight_ = 0;
+    // This frame: the output cleared (or about to be wholly cleared by a view); views drawn into
+    // the scene target and not yet stretched over the output; the scene target cleared.
+    bool outputReady_ = false, sceneDrawn_ = false, sceneReady_ = false, sceneResolved_ = false;
     std::vector<uint8_t> readback_;
 
     std::unique_ptr<GlCanvas> canvas_;

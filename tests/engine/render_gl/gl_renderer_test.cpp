@@ -3,6 +3,7 @@
 
 #include "engine/device/device.h"
 #include "engine/device/device_backend.h"
+#include "engine/render/gl/gl_canvas.h"
 #include "engine/render/light.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/particle_system.h"
@@ -226,6 +227,69 @@ TEST_F(GlRendererTest, TheWindowBringsItsPhoneBridgeWhileItRuns)
     EXPECT_STRNE(Device::Backend().Name(), "sdl");
 }
 
+TEST_F(GlRendererTest, EveryMeshVariantCompiles) { EXPECT_TRUE(Renderer().CompileAllVariants()); }
+
+TEST_F(GlRendererTest, AScaledSceneFillsTheScreenAndTheUiDrawsOverIt)
+{
+    Camera& cam = CameraAlongX({0, 0, 0}, {0, 0, 1, 1});
+    Box({10, 0, 0}, {2, 2, 2}, Unlit({1, 0, 0, 1}));
+    Renderer().SetSceneScale(0.5f);
+    platform->Attach(world());
+    for (int frame = 0; frame < 2; ++frame) {
+        world().Step(1.f / 60);
+        CanvasQuad corner; // bottom-left, in pixels
+        corner.rect = {0, 0, 21, 21};
+        corner.color = {0, 1, 0, 1};
+        Renderer().Canvas().DrawQuad(corner);
+        Renderer().Present();
+    }
+    platform->Detach(world());
+    Renderer().SetSceneScale(1);
+    ASSERT_TRUE(Renderer().ReadScreenPixels(shot));
+    EXPECT_LT(Diff(PixelAt(cam.WorldToScreenPoint({9, 0, 0})), {1, 0, 0, 1}), 0.02f);
+    EXPECT_LT(Diff(Pixel(kWidth - 2, kHeight - 2), {0, 0, 1, 1}), 0.02f) << "the half-size view reaches the corner";
+    EXPECT_LT(Diff(Pixel(20, 20), {0, 1, 0, 1}), 0.02f) << "the UI at full size: its edge pixel is sharp";
+    EXPECT_LT(Diff(Pixel(21, 21), {0, 0, 1, 1}), 0.02f);
+}
+
+// A window whose frames are not kept: drawn straight into its framebuffer, read before the swap.
+TEST(GlDirectWindow, DrawsTheFrameStraightIntoTheWindow)
+{
+    WindowOptions o;
+    o.width = 96;
+    o.height = 64;
+    o.hidden = true;
+    o.keepFrames = false;
+    SdlPlatform direct(o);
+    if (!direct.Open()) GTEST_SKIP() << "no GL window here";
+    World w;
+    SceneObject& camObj = w.CreateObject("Camera");
+    camObj.transform().SetEulerAngles({0, 90, 0});
+    auto& cam = camObj.AddComponent<Camera>();
+    cam.clearFlags = CameraClearFlags::SolidColor;
+    cam.backgroundColor = {0, 0, 1, 1};
+    SceneObject& box = Primitives::CreateObject(w, PrimitiveType::Box);
+    box.transform().SetPosition({5, 0, 0});
+    auto m = std::make_shared<Material>("Unlit/Color");
+    m->SetColor({1, 0, 0, 1});
+    box.GetComponent<MeshRenderer>()->SetSharedMaterial(m);
+    GlRenderer& r = *direct.Renderer();
+    ASSERT_FALSE(r.KeepsFrames());
+    direct.Attach(w);
+    for (int frame = 0; frame < 2; ++frame) {
+        w.Step(1.f / 60);
+        r.Present();
+        if (frame == 0) direct.Swap();
+    }
+    Texture2D shot(96, 64);
+    ASSERT_TRUE(r.ReadScreenPixels(shot));
+    EXPECT_LT(Diff(shot.GetPixel(48, 32), {1, 0, 0, 1}), 0.02f);
+    EXPECT_LT(Diff(shot.GetPixel(1, 1), {0, 0, 1, 1}), 0.02f);
+    EXPECT_TRUE(r.KeepsFrames()) << "a capture keeps the frames from then on";
+    EXPECT_EQ(r.LastFrame().views, 1);
+    direct.Detach(w);
+}
+
 // The fallback where ES is missing: the same scene through a desktop GL 3.3 core context.
 TEST(GlDesktopFallback, DrawsTheSameScene)
 {
@@ -237,6 +301,7 @@ TEST(GlDesktopFallback, DrawsTheSameScene)
     SdlPlatform desktop(o);
     if (!desktop.Open()) GTEST_SKIP() << "no desktop GL 3.3 core context here";
     ASSERT_EQ(desktop.Renderer()->Dialect(), GlDialect::Core33);
+    EXPECT_TRUE(desktop.Renderer()->CompileAllVariants());
     World w;
     SceneObject& camObj = w.CreateObject("Camera");
     camObj.transform().SetEulerAngles({0, 90, 0});

@@ -98,6 +98,8 @@ TEST_F(LeapRidersCli, BadCommandLinesExitNonZero)
         {"--headless", "--window", "-540x960"},
         {"--headless", "--window", "5e2x960"},
         {"--headless", "--window", "99999999999x960"},
+        {"--headless", "--render-scale", "0.1"},
+        {"--headless", "--render-scale", "1.5"},
     };
     for (const auto& args : cases) {
         int updates = 0;
@@ -242,6 +244,8 @@ TEST_F(LeapRidersCli, TheWindowTakesTheSizeAskedAndReportsItsFrameTimes)
     EXPECT_EQ(Run({"--frames", "3", "--window", "320x200"}), 0);
     EXPECT_TRUE(log.Contains(LogLevel::Info, "[Window] 320x200: 3 frames")) << "the drawable matches the window";
     EXPECT_TRUE(log.Contains(LogLevel::Info, "p99"));
+    EXPECT_EQ(Run({"--frames", "2", "--window", "320x200", "--render-scale", "0.5"}), 0);
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "3D views at 50 % of the size"));
 }
 
 TEST(CliVerbs, AVerbRunsInsteadOfTheGameWithItsOwnOptions)
