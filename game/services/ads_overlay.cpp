@@ -97,7 +97,12 @@ void AdsOverlay::Update()
     if (auto* t = title.Get()) t->text = rewarded ? "Rewarded video" : "Advertisement";
     if (auto* c = countdown.Get()) {
         const int left = static_cast<int>(std::ceil(std::max(view->secondsLeft, 0.f)));
-        c->text = view->canClose ? std::string("Tap X to close") : "Closes in " + std::to_string(left) + " s";
+        // A rewarded video may be closed at any time, but pays only once it has played out.
+        if (rewarded)
+            c->text =
+                left > 0 ? "Reward in " + std::to_string(left) + " s" : std::string("Reward earned! Tap X to close");
+        else
+            c->text = view->canClose ? std::string("Tap X to close") : "Closes in " + std::to_string(left) + " s";
     }
     if (closeButton) closeButton->gameObject().SetActive(view->canClose);
 }
