@@ -18,7 +18,7 @@ engine::Button& SheetButton(engine::Transform& parent, const char* name, const c
                             float x)
 {
     auto& b = ui::CreateButton(parent, name, label);
-    ui::Layout(b).Place({0.5f, 0.f}, {380, 150}, {x, 130});
+    ui::Layout(b).Place({0.5f, 0.f}, {380, 150}, {x, 70});
     if (auto* img = b.gameObject().GetComponent<engine::Image>()) {
         img->color = color;
         img->cornerRadius = 75;
@@ -49,21 +49,21 @@ void StoreOverlay::Awake()
     auto& card = ui::CreateImage(panel.transform(), "Card", engine::Color::White());
     card.cornerRadius = 56;
     card.raycastTarget = true;
-    ui::Layout(card).Place({0.5f, 0.f}, {1000, 720}, {0, 400});
+    ui::Layout(card).Place({0.5f, 0.f}, {1000, 760}, {0, 320});
     auto& heading = ui::CreateText(card.transform(), "Store", "STORE", 44);
     heading.color = engine::Color(0.13f, 0.19f, 0.29f, 0.6f);
-    ui::Layout(heading).Place({0.5f, 1.f}, {900, 80}, {0, -70});
+    ui::Layout(heading).Place({0.5f, 1.f}, {900, 80}, {0, -40});
     auto& t = ui::CreateText(card.transform(), "Title", "", 64);
     t.color = engine::Color(0.13f, 0.19f, 0.29f, 1);
-    ui::Layout(t).Place({0.5f, 1.f}, {920, 110}, {0, -170});
+    ui::Layout(t).Place({0.5f, 1.f}, {920, 110}, {0, -120});
     title = &t;
     auto& p = ui::CreateText(card.transform(), "Price", "", 96);
     p.color = engine::Color(0.14f, 0.64f, 0.19f, 1);
-    ui::Layout(p).Place({0.5f, 1.f}, {900, 130}, {0, -300});
+    ui::Layout(p).Place({0.5f, 1.f}, {900, 130}, {0, -240});
     price = &p;
     auto& note = ui::CreateText(card.transform(), "Note", "Desktop store: no money is taken", 36);
     note.color = engine::Color(0.13f, 0.19f, 0.29f, 0.6f);
-    ui::Layout(note).Place({0.5f, 1.f}, {900, 60}, {0, -400});
+    ui::Layout(note).Place({0.5f, 1.f}, {900, 60}, {0, -390});
 
     cancelButton = &SheetButton(card.transform(), "Cancel", "CANCEL", engine::Color(0.56f, 0.64f, 0.68f, 1), -215);
     buyButton = &SheetButton(card.transform(), "Buy", "BUY", engine::Color(0.14f, 0.64f, 0.19f, 1), 215);
