@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -32,38 +31,62 @@ PreferenceStore::PreferenceStore(std::string path) : path_(std::move(path)) { Lo
 
 void PreferenceStore::Load()
 {
+    const FileRead read = ReadFileLimited(path_, FileLimits::kDataFile);
+    if (read.status == ReadStatus::Missing) return;
+    if (!read) {
+        // Permission, I/O, too large: the settings are still in there; never write over them.
+        writable_ = false;
+        Log::Errorf("preferences {}; this run uses the default settings and leaves the file as it is", read.error);
+        return;
+    }
+    if (auto values = Parse(read.bytes, path_)) {
+        values_ = std::move(*values);
+        return;
+    }
     std::string error;
-    auto text = ReadWholeFile(path_, &error);
-    if (!text) {
-        if (!FileExists(path_)) return;
-        // There but unreadable: move it aside, or the next change would write over the player's settings.
-        std::error_code ec;
-        std::filesystem::rename(path_, path_ + ".bad", ec);
-        if (ec)
-            Log::Warningf("preferences {}: {}; starting with defaults", path_, error);
-        else
-            Log::Warningf("preferences {}: {}; starting with defaults, old file moved to {}.bad", path_, error, path_);
-        return;
+    if (auto copy = MoveAside(path_, read.bytes, &error)) {
+        Log::Warningf("preferences {}: not a JSON object; starting with the default settings, the damaged file "
+                      "moved to {}",
+                      path_, *copy);
+    } else {
+        writable_ = false;
+        Log::Errorf("preferences {}: not a JSON object, and it cannot be moved aside ({}); this run uses the "
+                    "default settings and leaves the file as it is",
+                    path_, error);
     }
-    const nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        // Keep the damaged bytes beside the file: the next change replaces it.
-        Log::Warningf("preferences {}: not a JSON object; starting with defaults, old file kept as {}.bad", path_,
-                      path_);
-        WriteFileAtomically(path_ + ".bad", *text);
-        return;
-    }
+}
+
+std::optional<PreferenceStore::Values> PreferenceStore::Parse(std::string_view text, const std::string& source)
+{
+    const nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
+    Values values;
     for (const auto& [key, v] : doc.items()) {
         if (v.is_number_integer() && v.get<int64_t>() >= std::numeric_limits<int>::min() &&
-            v.get<int64_t>() <= std::numeric_limits<int>::max())
-            values_[key] = static_cast<int>(v.get<int64_t>());
-        else if (v.is_number_float())
-            values_[key] = v.get<float>();
+            v.get<int64_t>() <= std::numeric_limits<int>::max() &&
+            !(v.is_number_unsigned() && v.get<uint64_t>() > uint64_t(std::numeric_limits<int>::max())))
+            values[key] = static_cast<int>(v.get<int64_t>());
+        else if (v.is_number_float() && std::isfinite(v.get<double>()) &&
+                 std::abs(v.get<double>()) <= double(std::numeric_limits<float>::max()))
+            values[key] = v.get<float>();
         else if (v.is_string())
-            values_[key] = v.get<std::string>();
+            values[key] = v.get<std::string>();
         else
-            Log::Warningf("preferences {}: key '{}' has an unusable value; ignored", path_, key);
+            Log::Warningf("preferences {}: key '{}' has an unusable value; ignored", source, key);
     }
+    return values;
+}
+
+std::string PreferenceStore::Serialize(const Values& values)
+{
+    // Sorted keys: the file reads the same after every write of the same values.
+    std::vector<const Values::value_type*> entries;
+    entries.reserve(values.size());
+    for (const auto& e : values) entries.push_back(&e);
+    std::sort(entries.begin(), entries.end(), [](auto* a, auto* b) { return a->first < b->first; });
+    nlohmann::ordered_json doc = nlohmann::ordered_json::object();
+    for (const auto* e : entries) std::visit([&](const auto& v) { doc[e->first] = v; }, e->second);
+    return doc.dump(1, '\t', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
 int PreferenceStore::GetInt(const std::string& key, int def) const
@@ -161,20 +184,12 @@ void PreferenceStore::Changed()
 
 bool PreferenceStore::WriteLocked()
 {
-    // Sorted keys: the file reads the same after every write of the same values.
-    std::vector<const std::pair<const std::string, Value>*> entries;
-    entries.reserve(values_.size());
-    for (const auto& e : values_) entries.push_back(&e);
-    std::sort(entries.begin(), entries.end(), [](auto* a, auto* b) { return a->first < b->first; });
-    nlohmann::ordered_json doc = nlohmann::ordered_json::object();
-    for (const auto* e : entries) std::visit([&](const auto& v) { doc[e->first] = v; }, e->second);
-    const std::string text = doc.dump(1, '\t', false, nlohmann::json::error_handler_t::replace) + "\n";
+    if (!writable_) return false; // the unreadable file stays as it is; the values stay in memory
+    const std::string text = Serialize(values_);
     std::string error;
     const std::size_t slash = path_.rfind('/');
     if (slash != std::string::npos) EnsureDirectory(path_.substr(0, slash));
-    // Written through on every change (sliders of the tuning panel change it every frame):
-    // atomic by the rename, without waiting for the disk.
-    if (!WriteFileAtomically(path_, text, &error, WriteDurability::Written)) {
+    if (!WriteFileAtomically(path_, text, &error)) {
         Log::Warningf("preferences {}: {}; the values stay in memory and are written with the next change", path_,
                       error);
         return false;

@@ -3,8 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <filesystem>
 #include <limits>
+#include <utility>
 
 #include "engine/core/app_paths.h"
 #include "engine/core/log.h"
@@ -17,10 +17,6 @@
 
 namespace
 {
-// A save follows every won race: the rename keeps it atomic, and waiting for the disk as
-// well (~7 ms) would not fit the frame's budget.
-constexpr engine::WriteDurability kSaveDurability = engine::WriteDurability::Written;
-
 constexpr const char* kMembers[] = {"nCoins", "level", "playCount", "keyCount", "firstTime"};
 
 void Note(Profile::MappedData& m, const std::string& what)
@@ -135,63 +131,93 @@ std::optional<Profile::MappedData> Profile::FromJson(std::string_view json)
     return m;
 }
 
+Profile::SaveRead Profile::ReadSave(const std::string& path)
+{
+    SaveRead r;
+    engine::FileRead file = engine::ReadFileLimited(path, engine::FileLimits::kSave);
+    if (file.status == engine::ReadStatus::Missing) return r;
+    if (!file) {
+        r.status = SaveRead::Status::Unreadable;
+        r.problem = std::move(file.error);
+        return r;
+    }
+    r.bytes = std::move(file.bytes);
+    std::string error;
+    if (auto plain = Security::TryDecrypt(r.bytes, PassPhrase(), &error)) {
+        if (auto mapped = FromJson(*plain)) {
+            r.status = SaveRead::Status::Ok;
+            r.mapped = std::move(*mapped);
+            r.problem = r.mapped.problems;
+            return r;
+        }
+        error = "decrypted text is not a JSON object";
+    }
+    r.status = SaveRead::Status::Damaged;
+    r.problem = error;
+    return r;
+}
+
 void Profile::LoadLocal()
 {
     const std::string path = SavePath();
-    std::string readError;
-    const std::optional<std::string> text = engine::ReadWholeFile(path, &readError);
-    std::string problem; // why the file was not taken as it stood
-    if (!text) {
-        if (engine::FileExists(path)) problem = readError;
-    } else {
+    SaveRead read = ReadSave(path);
+    using Status = SaveRead::Status;
+    temporary_ = false;
+    reportedTemporary_ = false;
+    if (read.status == Status::Unreadable) {
+        // Still the player's progress, maybe readable again tomorrow: never written over.
+        temporary_ = true;
+        engine::Log::Errorf("save file {}: {}; this run plays on a temporary profile and leaves the file as it is",
+                            path, read.problem);
+    } else if (read.status == Status::Damaged) {
         std::string error;
-        if (auto plain = Security::TryDecrypt(*text, PassPhrase(), &error)) {
-            if (auto mapped = FromJson(*plain)) {
-                data = mapped->data;
-                if (!mapped->exact) problem = mapped->problems;
-            } else {
-                problem = "decrypted text is not a JSON object";
-            }
+        if (auto copy = engine::MoveAside(path, read.bytes, &error)) {
+            engine::Log::Warningf("save file {}: {}; a fresh profile starts, the damaged file moved to {}", path,
+                                  read.problem, *copy);
         } else {
-            problem = error;
+            temporary_ = true;
+            engine::Log::Errorf("save file {}: {}, and it cannot be moved aside ({}); this run plays on a temporary "
+                                "profile and leaves the file as it is",
+                                path, read.problem, error);
         }
+    } else if (read.status == Status::Ok) {
+        data = read.mapped.data;
     }
     if (!data) {
         data = UserData{};
         data->firstTime = LocalDateTime::Now().Format();
         modifed = true;
     }
+    std::string problem = read.status == Status::Ok ? read.problem : std::string();
     if (data->level < 0) {
         data->level = 1;
         if (problem.empty()) problem = "negative level, set to 1";
     }
     if (problem.empty()) return;
-    // The next save replaces the file: keep what was there for a support person.
-    const std::string bad = path + BAD_SUFFIX;
-    if (!text) {
-        // Its bytes cannot be copied, so the file itself moves aside before a save replaces it.
-        std::error_code ec;
-        std::filesystem::rename(path, bad, ec);
-        if (ec)
-            engine::Log::Warningf("save file {}: {}; could not move it aside: {}", path, problem, ec.message());
-        else
-            engine::Log::Warningf("save file {}: {}; old file moved to {}", path, problem, bad);
-        return;
-    }
-    engine::Log::Warningf("save file {}: {}; old file kept as {}", path, problem, bad);
-    if (!engine::WriteFileAtomically(bad, *text, &readError))
-        engine::Log::Warningf("save file {}: could not keep a copy: {}", path, readError);
+    // Taken with corrections: the next save replaces the file, so its bytes are kept beside it.
+    std::string error;
+    if (auto copy = engine::CopyAside(path, read.bytes, &error))
+        engine::Log::Warningf("save file {}: {}; old file kept as {}", path, problem, *copy);
+    else
+        engine::Log::Warningf("save file {}: {}; could not keep a copy: {}", path, problem, error);
 }
 
 bool Profile::SaveLocal()
 {
     if (!data) return false;
     const std::string path = SavePath();
+    if (temporary_) {
+        if (!std::exchange(reportedTemporary_, true))
+            engine::Log::Errorf("save file {}: not written: it could not be read at start, and this run's temporary "
+                                "profile must not replace it",
+                                path);
+        return false;
+    }
     try {
         const std::string text = Security::Encrypt(ToJson(*data), PassPhrase());
         std::string error;
         if (!engine::EnsureDirectory(engine::AppPaths::DataDir(), &error) ||
-            !engine::WriteFileAtomically(path, text, &error, kSaveDurability)) {
+            !engine::WriteFileAtomically(path, text, &error)) {
             engine::Log::Warningf("save file {}: {}; progress stays in memory until the next change", path, error);
             return false;
         }

@@ -2,6 +2,10 @@
 // The player's progress: level, races played, coins, keys and first-launch time, kept in
 // the encrypted save file "/save.dat" of the data folder; plus the in-memory VIP flag.
 // Changes are written on the profile's next frame, one write however many values changed.
+//
+// A save that cannot be read (permission, I/O, far too large) is not a damaged save: the run
+// plays on a temporary profile and never writes over it. Only a file that was read and does
+// not decode is moved aside ("save.dat.bad.<time>", the last five kept) for a fresh profile.
 #include <array>
 #include <optional>
 #include <string>
@@ -34,9 +38,23 @@ public:
         std::string problems; ///< human-readable list when not exact
     };
 
+    /// What is found at the save path, read without touching anything.
+    struct SaveRead
+    {
+        enum class Status
+        {
+            Ok,         ///< decoded; mapped holds the record (maybe not exact)
+            Missing,    ///< no file: a new player
+            Unreadable, ///< there but not readable (problem says why): leave it alone
+            Damaged,    ///< read, but it does not decode (problem says why)
+        };
+        Status status = Status::Missing;
+        MappedData mapped;
+        std::string problem;
+        std::string bytes; ///< the file as read (Ok, Damaged)
+    };
+
     static constexpr const char* SAVE_FILE = "/save.dat";
-    /// Suffix of the copy kept of a save file that could not be taken as it stood.
-    static constexpr const char* BAD_SUFFIX = ".bad";
 
     Profile();
     const char* TypeName() const override { return "Profile"; }
@@ -64,6 +82,9 @@ public:
     bool SaveLocal();
 
     bool HasData() const { return data.has_value(); }
+    /// True while this run plays on a temporary profile: the save could not be read, so it is
+    /// never written over.
+    bool Temporary() const { return temporary_; }
     const std::optional<UserData>& Data() const { return data; }
     /// Replaces the whole record (tools); marks it for saving.
     void SetData(const UserData& d)
@@ -77,6 +98,8 @@ public:
     /// DataDir() + SAVE_FILE.
     static std::string SavePath();
     static std::string PassPhrase();
+    /// Reads and decodes the save file at path; moves, writes and logs nothing.
+    static SaveRead ReadSave(const std::string& path);
 
     // Record <-> JSON, as the save file holds it.
     static std::string ToJson(const UserData& d);
@@ -92,5 +115,7 @@ private:
     std::optional<UserData> data;
     bool vip = false;
     bool modifed = false;
+    bool temporary_ = false;
+    bool reportedTemporary_ = false;
     int saveCount_ = 0;
 };

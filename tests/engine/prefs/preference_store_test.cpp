@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <signal.h>
 #include <sstream>
 #include <unistd.h>
+#include <vector>
 
 #include "engine/core/app_paths.h"
 #include "engine/core/log.h"
@@ -34,6 +37,15 @@ protected:
         std::filesystem::remove_all(dir);
     }
     std::string File() const { return dir + "/prefs.json"; }
+    /// The damaged copies kept beside the file ("prefs.json.bad.<time>"), oldest first.
+    std::vector<std::string> Copies() const
+    {
+        std::vector<std::string> out;
+        for (const auto& e : std::filesystem::directory_iterator(dir))
+            if (e.path().filename().string().rfind("prefs.json.bad.", 0) == 0) out.push_back(e.path().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
     static std::string Read(const std::string& p)
     {
         std::ifstream f(p);
@@ -84,38 +96,74 @@ TEST_F(PrefsTest, DefaultStoreFollowsTheDataFolder)
     EXPECT_EQ(PreferenceStore::Default().GetInt("k"), 1);
 }
 
-TEST_F(PrefsTest, DamagedFileGivesDefaultsAndIsKept)
+TEST_F(PrefsTest, DamagedFileGivesDefaultsAndIsMovedAside)
 {
     const std::pair<const char*, const char*> cases[] = {
         {"", "empty"}, {"{\"a\":", "truncated"}, {"[1,2]", "not an object"}, {"\xff\xfe garbage", "binary"}};
     for (auto [text, what] : cases) {
         SCOPED_TRACE(what);
+        for (const std::string& c : Copies()) std::filesystem::remove(c);
         std::ofstream(File(), std::ios::trunc) << text;
         LogCapture log;
         PreferenceStore s(File());
         EXPECT_EQ(s.GetInt("a", 5), 5);
+        ASSERT_EQ(Copies().size(), 1u);
+        EXPECT_EQ(Read(Copies()[0]), text);
         EXPECT_TRUE(log.Contains(LogLevel::Warning, File()));
-        EXPECT_EQ(Read(File() + ".bad"), text);
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, Copies()[0]));
         s.SetInt("a", 1);
         EXPECT_EQ(PreferenceStore(File()).GetInt("a"), 1);
     }
-    std::ofstream(File(), std::ios::trunc) << R"({"ok":1,"nested":{"x":1},"big":99999999999,"list":[1]})";
+    std::ofstream(File(), std::ios::trunc)
+        << R"({"ok":1,"nested":{"x":1},"big":99999999999,"huge":18446744073709551615,"list":[1],"far":1e300})";
     PreferenceStore s(File());
     EXPECT_EQ(s.GetInt("ok"), 1) << "unusable entries are skipped, good ones kept";
-    EXPECT_FALSE(s.HasKey("nested"));
+    for (const char* key : {"nested", "big", "huge", "list", "far"}) EXPECT_FALSE(s.HasKey(key)) << key;
 }
 
-TEST_F(PrefsTest, AFileThatCannotBeReadIsMovedAsideBeforeTheNextChange)
+TEST_F(PrefsTest, AFileThatCannotBeReadIsNeverWrittenOver)
 {
-    // A folder in the file's place cannot be read (as a file without read rights cannot).
-    std::filesystem::create_directory(File());
-    std::ofstream(File() + "/keep") << "the player's";
-    LogCapture log;
-    PreferenceStore s(File());
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "moved to " + File() + ".bad"));
-    s.SetInt("a", 1);
-    EXPECT_EQ(PreferenceStore(File()).GetInt("a"), 1);
-    EXPECT_EQ(Read(File() + ".bad/keep"), "the player's");
+    struct Case
+    {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        // A folder in the file's place cannot be read, as a file without read rights cannot.
+        {"a folder", [&] {
+             std::filesystem::create_directory(File());
+             std::ofstream(File() + "/keep") << "the player's";
+         }},
+        {"an I/O error", [&] { std::filesystem::create_symlink("/proc/self/mem", File()); }},
+        {"far too large", [&] { std::ofstream(File()) << "{\"a\":\"" << std::string(2 << 20, 'x') << "\"}"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(File());
+        c.make();
+        const auto before = std::filesystem::symlink_status(File()).type();
+        const std::string inside = std::filesystem::is_directory(File()) ? Read(File() + "/keep") : "";
+        LogCapture log;
+        PreferenceStore s(File());
+        EXPECT_FALSE(s.Writable());
+        EXPECT_TRUE(log.Contains(LogLevel::Error, File()));
+        s.SetInt("a", 1);
+        EXPECT_EQ(s.GetInt("a"), 1) << "the run keeps its settings in memory";
+        EXPECT_FALSE(s.Save());
+        EXPECT_EQ(std::filesystem::symlink_status(File()).type(), before) << "left as it is";
+        if (!inside.empty()) {
+            EXPECT_EQ(Read(File() + "/keep"), inside);
+        }
+        EXPECT_TRUE(Copies().empty()) << "nothing moved aside";
+    }
+}
+
+TEST_F(PrefsTest, ValuesReadBackAsTheyWereWritten)
+{
+    const PreferenceStore::Values values{{"i", -7}, {"f", 0.1f}, {"g", 3.f}, {"s", std::string("a\"b\\c\n")}};
+    const auto again = PreferenceStore::Parse(PreferenceStore::Serialize(values), "test");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(*again, values);
 }
 
 TEST_F(PrefsTest, InterruptedWriteLeavesTheOldFile)

@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <signal.h>
+#include <functional>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -29,7 +34,15 @@ protected:
     }
     void Frame() { world->Step(1.f / 60); }
     std::string SaveFile() const { return dir.Path() + "/save.dat"; }
-    std::string BadFile() const { return SaveFile() + ".bad"; }
+    /// The damaged copies kept beside the save ("save.dat.bad.<time>"), oldest first.
+    std::vector<std::string> Copies() const
+    {
+        std::vector<std::string> out;
+        for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+            if (e.path().filename().string().rfind("save.dat.bad.", 0) == 0) out.push_back(e.path().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
     /// The decrypted text of the save file.
     std::string Stored() const { return Security::Decrypt(ReadText(SaveFile()), "Tusk5820"); }
     void Store(const std::string& json) { WriteText(SaveFile(), Security::Encrypt(json, "Tusk5820")); }
@@ -60,7 +73,7 @@ TEST_F(ProfileTest, FreshInstallWritesANewFileOnTheNextFrame)
     ASSERT_TRUE(std::filesystem::exists(SaveFile()));
     EXPECT_EQ(Stored(),
               R"({"nCoins":0,"level":1,"playCount":0,"keyCount":0,"firstTime":")" + p->Data()->firstTime + "\"}");
-    EXPECT_FALSE(std::filesystem::exists(BadFile()));
+    EXPECT_TRUE(Copies().empty());
     const std::string file = ReadText(SaveFile());
     EXPECT_EQ(file.find('\n'), std::string::npos) << "one line without a line end";
 }
@@ -108,7 +121,7 @@ TEST_F(ProfileTest, ReadsFilesOfAnIndependentWriter)
     EXPECT_EQ(p->KeyAmount(), 3);
     EXPECT_EQ(p->FirstOpenTime(), (LocalDateTime{2026, 5, 9, 7, 35, 25}));
     EXPECT_FALSE(p->IsModified());
-    EXPECT_FALSE(std::filesystem::exists(BadFile()));
+    EXPECT_TRUE(Copies().empty());
 
     Restart();
     std::filesystem::copy_file(kFixtures + "independent_us_culture.dat", SaveFile(),
@@ -154,7 +167,7 @@ TEST_F(ProfileTest, BadFilesGiveTheRightProfileAndKeepTheOldBytes)
         const char* what;
         std::string file;
         int level, coins; // expected after load
-        bool fresh;       // a new record with firstTime = now
+        bool fresh;       // does not decode: moved aside, a new record with firstTime = now
     };
     const Case cases[] = {
         {"empty", "", 1, 0, true},
@@ -183,20 +196,26 @@ TEST_F(ProfileTest, BadFilesGiveTheRightProfileAndKeepTheOldBytes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Restart();
-        std::filesystem::remove(BadFile());
+        for (const std::string& copy : Copies()) std::filesystem::remove(copy);
         WriteText(SaveFile(), c.file);
         engine::LogCapture log;
         Profile* p = Profile::Instance();
         ASSERT_TRUE(p->HasData());
+        EXPECT_FALSE(p->Temporary()) << "the file was read: it is replaced, not protected";
         EXPECT_EQ(p->Level(), c.level);
         EXPECT_EQ(p->CoinAmount(), c.coins);
+        ASSERT_EQ(Copies().size(), 1u);
+        EXPECT_EQ(ReadText(Copies()[0]), c.file) << "old bytes kept";
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, SaveFile())) << "a line names the file";
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, Copies()[0])) << "and where its bytes are";
         if (c.fresh) {
             EXPECT_EQ(p->PlayCount(), 0);
             EXPECT_TRUE(LooksLikeNow(p->Data()->firstTime));
             EXPECT_TRUE(p->IsModified()) << "replaced on the next frame";
+            EXPECT_FALSE(std::filesystem::exists(SaveFile())) << "moved aside";
+        } else {
+            EXPECT_EQ(ReadText(SaveFile()), c.file) << "a record that was taken stays until the next save";
         }
-        EXPECT_EQ(ReadText(BadFile()), c.file) << "old bytes kept";
-        EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "save.dat")) << "a line names the file";
         Frame();
         if (c.fresh) {
             EXPECT_NO_THROW(Stored()) << "a valid file replaced the bad one";
@@ -204,22 +223,65 @@ TEST_F(ProfileTest, BadFilesGiveTheRightProfileAndKeepTheOldBytes)
     }
 }
 
-TEST_F(ProfileTest, AnUnreadableSaveIsMovedAsideBeforeTheFreshProfileIsSaved)
+TEST_F(ProfileTest, DamagedCopiesAreKeptByTimeTheLastFive)
 {
-    // Something at the save's place that cannot be read as a file (as a lost permission
-    // would do): its contents must outlive the fresh profile's first save.
-    std::filesystem::create_directory(SaveFile());
-    WriteText(SaveFile() + "/progress", "the player's bytes");
-    engine::LogCapture log;
-    Profile* p = Profile::Instance();
-    ASSERT_TRUE(p->HasData());
-    EXPECT_EQ(p->Level(), 1);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "save.dat")) << "a line names the file";
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, BadFile())) << "and where its bytes went";
-    Frame();
-    EXPECT_EQ(ReadText(BadFile() + "/progress"), "the player's bytes");
-    ASSERT_TRUE(std::filesystem::is_regular_file(SaveFile())) << "the fresh profile is stored";
-    EXPECT_NE(Stored().find("\"level\":1"), std::string::npos);
+    // Seven damaged saves in a row (a second incident never replaces the first one's copy).
+    for (int i = 0; i < 7; ++i) {
+        Restart();
+        WriteText(SaveFile(), "damaged " + std::to_string(i));
+        ASSERT_TRUE(Profile::Instance()->HasData());
+    }
+    const std::vector<std::string> copies = Copies();
+    ASSERT_EQ(copies.size(), 5u);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(ReadText(copies[static_cast<std::size_t>(i)]), "damaged " + std::to_string(i + 2));
+    const std::string name = std::filesystem::path(copies[0]).filename().string();
+    // save.dat.bad.20261226T014200
+    ASSERT_GE(name.size(), std::string("save.dat.bad.20261226T014200").size());
+    EXPECT_EQ(name[21], 'T') << name;
+}
+
+TEST_F(ProfileTest, ASaveThatCannotBeReadIsLeftAloneAndNeverWrittenOver)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        std::function<std::string(const std::string&)> contents; // what must survive the run
+    };
+    const Case cases[] = {
+        {"a folder in its place (as a lost permission)",
+         [](const std::string& f) {
+             std::filesystem::create_directory(f);
+             WriteText(f + "/progress", "the player's bytes");
+         },
+         [](const std::string& f) { return ReadText(f + "/progress"); }},
+        {"an I/O error", [](const std::string& f) { std::filesystem::create_symlink("/proc/self/mem", f); },
+         [](const std::string& f) { return std::filesystem::read_symlink(f).string(); }},
+        {"far too large", [](const std::string& f) { WriteText(f, std::string(70 << 10, 'A')); },
+         [](const std::string& f) { return std::to_string(ReadText(f).size()); }},
+        {"an endless device", [](const std::string& f) { std::filesystem::create_symlink("/dev/zero", f); },
+         [](const std::string& f) { return std::filesystem::read_symlink(f).string(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(SaveFile());
+        c.make(SaveFile());
+        const std::string before = c.contents(SaveFile());
+        Restart();
+        engine::LogCapture log;
+        Profile* p = Profile::Instance();
+        ASSERT_TRUE(p->HasData()) << "the game plays on";
+        EXPECT_TRUE(p->Temporary());
+        EXPECT_EQ(p->Level(), 1);
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, SaveFile())) << "a clear error names the file";
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "temporary profile"));
+        p->SetLevel(5);
+        for (int i = 0; i < 3; ++i) Frame();
+        EXPECT_FALSE(p->SaveLocal());
+        EXPECT_EQ(c.contents(SaveFile()), before) << "never written over";
+        EXPECT_TRUE(Copies().empty()) << "nothing moved or copied";
+        EXPECT_EQ(p->Level(), 5) << "the run keeps its progress in memory";
+    }
 }
 
 TEST_F(ProfileTest, LevelZeroStaysZeroWithoutFuss)
@@ -228,7 +290,7 @@ TEST_F(ProfileTest, LevelZeroStaysZeroWithoutFuss)
     Profile* p = Profile::Instance();
     EXPECT_EQ(p->Level(), 0);
     EXPECT_FALSE(p->IsModified());
-    EXPECT_FALSE(std::filesystem::exists(BadFile()));
+    EXPECT_TRUE(Copies().empty());
 }
 
 TEST_F(ProfileTest, FailedReloadKeepsTheRecordInMemory)
@@ -239,7 +301,45 @@ TEST_F(ProfileTest, FailedReloadKeepsTheRecordInMemory)
     WriteText(SaveFile(), "garbage");
     p->Initialize();
     EXPECT_EQ(p->Level(), 5);
-    EXPECT_EQ(ReadText(BadFile()), "garbage");
+    ASSERT_EQ(Copies().size(), 1u);
+    EXPECT_EQ(ReadText(Copies()[0]), "garbage");
+}
+
+TEST_F(ProfileTest, ASaveThatIsALinkIsWrittenThroughToItsTarget)
+{
+    const std::string real = dir.File("elsewhere.dat");
+    Profile::Instance()->SetLevel(3);
+    Frame();
+    std::filesystem::rename(SaveFile(), real);
+    std::filesystem::create_symlink("elsewhere.dat", SaveFile());
+    Restart();
+    Profile* p = Profile::Instance();
+    EXPECT_EQ(p->Level(), 3);
+    p->SetLevel(4);
+    Frame();
+    EXPECT_TRUE(std::filesystem::is_symlink(SaveFile())) << "the link is not replaced by a plain file";
+    EXPECT_NE(Security::Decrypt(ReadText(real), "Tusk5820").find("\"level\":4"), std::string::npos);
+
+    // A damaged target keeps its bytes in a copy; the link stays and the next save goes through it.
+    WriteText(real, "damaged");
+    Restart();
+    EXPECT_EQ(Profile::Instance()->Level(), 1);
+    ASSERT_EQ(Copies().size(), 1u);
+    EXPECT_EQ(ReadText(Copies()[0]), "damaged");
+    Frame();
+    EXPECT_TRUE(std::filesystem::is_symlink(SaveFile()));
+    EXPECT_NO_THROW(Security::Decrypt(ReadText(real), "Tusk5820"));
+}
+
+TEST_F(ProfileTest, TheSaveIsThePlayersAlone)
+{
+    ::umask(022);
+    Profile::Instance()->SetLevel(2);
+    Frame();
+    struct stat st
+    {};
+    ASSERT_EQ(::stat(SaveFile().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST_F(ProfileTest, UnwritableFolderKeepsValuesAndRetriesOnTheNextChange)
