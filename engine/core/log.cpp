@@ -4,7 +4,12 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <mutex>
 
 namespace engine
@@ -51,16 +56,25 @@ void Log::SetConsoleLevel(LogLevel level)
     if (!sinks.empty()) sinks.front()->set_level(lv);
 }
 
-void Log::SetFile(const std::string& path)
+bool Log::SetFile(const std::string& path, std::string* error)
 {
     auto& sinks = Logger().sinks();
     if (sinks.size() > 1) sinks.resize(1);
-    if (!path.empty()) {
-        try {
-            sinks.push_back(std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, true));
-        } catch (const std::exception& e) {
-            Logger().error("cannot open log file {}: {}", path, e.what());
-        }
+    if (path.empty()) return true;
+    // Opened here first: the file sink would make missing folders on its own, and a log file
+    // whose folder is not there is a mistyped path, not a wish for new folders.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        if (error) *error = std::strerror(errno);
+        return false;
+    }
+    ::close(fd);
+    try {
+        sinks.push_back(std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, true));
+        return true;
+    } catch (const std::exception& e) {
+        if (error) *error = e.what();
+        return false;
     }
 }
 

@@ -40,7 +40,9 @@ void Errorf(fmt::format_string<A...> f, A&&... a)
 /// Lines below this level are not printed (they still reach captures).
 void SetConsoleLevel(LogLevel level);
 /// Also write every line to this file (empty: none); each line is flushed as it is logged.
-void SetFile(const std::string& path);
+/// False (and error says why) when the file cannot be opened; the log then goes to the
+/// console only.
+bool SetFile(const std::string& path, std::string* error = nullptr);
 } // namespace Log
 
 struct LogLine

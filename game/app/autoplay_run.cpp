@@ -2,11 +2,14 @@
 
 #include <CLI/CLI.hpp>
 
+#include <limits>
+
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
 #include "game/app/cli_commands.h"
+#include "game/app/cli_numbers.h"
 #include "game/data/profile.h"
 #include "game/devtools/autopilot.h"
 #include "game/race/gameplay.h"
@@ -38,11 +41,12 @@ void AddAutoplayOptions(CLI::App& app, CliContext& ctx)
     g_failed = false;
     app.add_flag("--autoplay", g_options.enabled, "The autopilot plays: taps home, races, taps next, again and again");
     app.add_option("--races", g_options.races, "With --autoplay: races to finish, then exit (default: 1)")
-        ->check(CLI::PositiveNumber)
+        ->check(CliCheck::Integer(1, std::numeric_limits<int>::max()))
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_option("--skill", g_options.skill,
                    "With --autoplay: how well the autopilot aims, 0 (at random) to 1 (default: 0.9)")
-        ->check(CLI::Range(0.0, 1.0));
+        ->check(CliCheck::Real(0.0, 1.0))
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_flag("--autoplay-shop", g_options.shop,
                  "With --autoplay: at home, buy the cheapest pet in the shop once the coins suffice, and ride it");
 }

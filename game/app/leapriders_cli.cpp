@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <stdexcept>
 
 #include "engine/app/headless_platform.h"
 #include "engine/audio/openal/audio_output.h"
@@ -17,6 +18,7 @@
 #include "game/app/autoplay_run.h"
 #include "game/app/check_levels_command.h"
 #include "game/app/cli_commands.h"
+#include "game/app/cli_numbers.h"
 #include "game/app/game_setup.h"
 #include "game/app/launch_paths.h"
 #include "game/app/profile_command.h"
@@ -58,7 +60,8 @@ uint64_t ClockSeed()
 /// Log file, folders and seed, for the game and every verb alike.
 void ApplyCommonOptions(CliContext& ctx)
 {
-    if (!ctx.logFile.empty()) Log::SetFile(ctx.logFile);
+    if (std::string error; !ctx.logFile.empty() && !Log::SetFile(ctx.logFile, &error))
+        throw std::runtime_error("cannot open the log file " + ctx.logFile + ": " + error);
 
     const std::string assets = ctx.assetsDir.empty() ? DefaultAssetsDir(CurrentExecutable()) : ctx.assetsDir;
     if (std::error_code ec; !std::filesystem::is_directory(assets, ec))
@@ -191,18 +194,20 @@ int RunLeapRidersWith(int argc, char** argv, std::vector<StartupHook> extraHooks
     app.add_flag("--headless", ctx.headless, "No window: null rendering and audio, fixed 1/60 s frames");
     app.add_flag("--realtime", ctx.realTime, "Pace frames by the wall clock even when headless");
     app.add_option("--frames", ctx.frames, "Frames to run, then exit (default: until the game quits)")
-        ->check(CLI::NonNegativeNumber)
+        ->check(CliCheck::Integer(0, CliCheck::kMaxFrames))
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     uint64_t seed = 0;
     CLI::Option* seedOption = app.add_option("--seed", seed, "Seed of the random source (default: from the clock)")
-                                  ->check(CLI::NonNegativeNumber)
+                                  ->check(CliCheck::Unsigned())
                                   ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_option("--data-dir", ctx.dataDir, "Player data folder (default: $XDG_DATA_HOME/leapriders)")
+        ->check(CliCheck::NonEmpty())
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_option("--assets", ctx.assetsDir, "Content folder (default: the installed one, else the source tree's)")
         ->check(CLI::ExistingDirectory)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_option("--log-file", ctx.logFile, "Also write the log to this file")
+        ->check(CliCheck::NonEmpty())
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     CLI::Option* screenshot =
         app.add_option("--screenshot", ctx.screenshot, "Windowed: run the frames, save the last one as PNG here, exit")
@@ -215,7 +220,7 @@ int RunLeapRidersWith(int argc, char** argv, std::vector<StartupHook> extraHooks
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_option("--screenshot-within", ctx.screenshotWithin,
                    "With --screenshot-when: frames after --frames to wait for the moment, then fail (default: 1800)")
-        ->check(CLI::PositiveNumber)
+        ->check(CliCheck::Integer(1, CliCheck::kMaxFrames))
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_option_function<std::string>(
            "--window",
@@ -228,7 +233,7 @@ int RunLeapRidersWith(int argc, char** argv, std::vector<StartupHook> extraHooks
     app.add_option("--render-scale", ctx.renderScale,
                    "Share of the window's size the 3D views draw at, 0.25 to 1 (default: lowered while frames run "
                    "long)")
-        ->check(CLI::Range(0.25f, 1.f))
+        ->check(CliCheck::Real(0.25, 1.0))
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     for (CliCommandAdder add : kCommands) add(app, ctx);
 

@@ -6,6 +6,7 @@
 
 #include "engine/core/world.h"
 #include "game/app/cli_commands.h"
+#include "game/app/cli_numbers.h"
 #include "game/app/render_test_scene.h"
 #include "game/app/windowed_run.h"
 
@@ -24,7 +25,7 @@ void AddRenderTestCommand(CLI::App& app, CliContext& ctx)
                                 return result.failed ? 1 : 0;
                             });
     sub->add_option("--crates", options->crates, "Crates along the road (three materials)")
-        ->check(CLI::Range(0, 100000));
+        ->check(CliCheck::Integer(0, 100000));
     sub->add_flag("!--no-shadows", options->shadows, "Leave out the shadow camera");
     sub->add_flag("!--no-effects", options->effects, "Leave out the preview line and the particles");
     sub->add_flag("!--no-ui", options->ui, "Leave out the UI");

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "engine/assets/prefab.h"
+#include "game/app/cli_numbers.h"
 #include "engine/assets/resources.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -17,10 +18,10 @@ void AddServiceOptions(CLI::App& app, CliContext&)
                    "Remote configuration file, JSON of key -> value (default: remote_config.json in the data folder)")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_option("--ads-fill", o.ads.fillRate, "Fill rate of the house ads, 0 to 1 (default: 1)")
-        ->check(CLI::Range(0.0, 1.0))
+        ->check(CliCheck::Real(0.0, 1.0))
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_option("--ads-latency", o.ads.loadLatency, "Seconds an ad takes to load (default: 1)")
-        ->check(CLI::NonNegativeNumber)
+        ->check(CliCheck::Real(0.0, 3600.0))
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 }
 

@@ -5,9 +5,11 @@
 #include <charconv>
 #include <cstdio>
 #include <iostream>
+#include <limits>
 #include <vector>
 
 #include "game/app/balance_report.h"
+#include "game/app/cli_numbers.h"
 #include "game/app/race_sweep.h"
 #include "game/app/sweep_summary.h"
 #include "game/content/asset_manager.h"
@@ -219,13 +221,15 @@ void AddSimulateCommand(CLI::App& app, CliContext& ctx)
             o.seed = c.usedSeed;
             return RunSimulate(o, std::cout);
         });
-    auto* one = sub->add_option("--level", level, "One level to race")->check(CLI::PositiveNumber);
+    auto* one = sub->add_option("--level", level, "One level to race")
+                    ->check(CliCheck::Integer(1, std::numeric_limits<int>::max()));
     sub->add_option("--levels", levels, "A range of levels, A-B")->excludes(one);
-    sub->add_option("--races", o.races, "Races per level and seed (default 1)")->check(CLI::PositiveNumber);
+    sub->add_option("--races", o.races, "Races per level and seed (default 1)")
+        ->check(CliCheck::Integer(1, std::numeric_limits<int>::max()));
     sub->add_option("--seeds", o.seeds, "Run seeds from --seed on (default 1); the report shows their spread")
-        ->check(CLI::Range(1, 1000));
-    sub->add_option("--skill", o.skill, "Autopilot skill, 0 (random) to 1 (default 0.8)")->check(CLI::Range(0.0, 1.0));
-    sub->add_option("--jobs", o.jobs, "Worker processes (default: one per core)")->check(CLI::Range(1, 512));
+        ->check(CliCheck::Integer(1, 1000));
+    sub->add_option("--skill", o.skill, "Autopilot skill, 0 (random) to 1 (default 0.8)")->check(CliCheck::Real(0.0, 1.0));
+    sub->add_option("--jobs", o.jobs, "Worker processes (default: one per core)")->check(CliCheck::Integer(1, 512));
     sub->add_flag("--json", o.json, "One JSON object per race and a summary line");
     sub->add_flag("--hash", o.hash, "Print each race's digest of the race state hash of every frame");
     sub->add_option("--report", o.report, "Draw the balance report into FILE.svg or FILE.html");

@@ -17,6 +17,7 @@
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "game/app/cli_commands.h"
+#include "game/app/cli_numbers.h"
 #include "game/content/asset_manager.h"
 #include "game/data/profile.h"
 #include "game/devtools/auto_screenshot.h"
@@ -198,6 +199,6 @@ void AddCaptureCommand(CLI::App& app, CliContext& ctx)
     sub->add_option("--out", o->out, "Folder the Preview folder is made in")->required();
     sub->add_option("--levels", o->levels, "Levels to picture, A-B or A (default: every level of the level file)");
     sub->add_option("--wait", o->wait, "Frames drawn in each race scene before its picture (default: 30)")
-        ->check(CLI::Range(1, 100000));
+        ->check(CliCheck::Integer(1, 100000));
     sub->add_flag("--hidden", o->hidden, "Do not show the window (it still draws)");
 }

@@ -100,6 +100,27 @@ TEST_F(LeapRidersCli, BadCommandLinesExitNonZero)
         {"--headless", "--window", "99999999999x960"},
         {"--headless", "--render-scale", "0.1"},
         {"--headless", "--render-scale", "1.5"},
+        {"--headless", "--render-scale", "nan"},
+        // NaN passes every range check, and numbers past 64 bits wrap or saturate in the conversion.
+        {"--headless", "--autoplay", "--skill", "nan"},
+        {"--headless", "--ads-fill", "nan"},
+        {"--headless", "--frames", "99999999999999999999999"},
+        {"--headless", "--seed", "18446744073709551616"},
+        {"--headless", "--seed", "1.5"},
+        {"--headless", "--frames", "1e3"},
+        {"--headless", "--ads-latency", "nan"},
+        {"--headless", "--ads-latency", "inf"},
+        {"--headless", "--ads-fill", "0.5x"},
+        {"--headless", "--autoplay", "--races", "99999999999999999999"},
+        {"--headless", "--autoplay", "--races", "0"},
+        {"--headless", "--screenshot", "x.png", "--screenshot-when", "aiming", "--screenshot-within", "nan"},
+        {"simulate", "--skill", "nan"},
+        {"simulate", "--races", "4294967297"},
+        {"simulate", "--level", "-1"},
+        {"simulate", "--seeds", "nan"},
+        {"simulate", "--jobs", "99999999999999999999"},
+        {"--headless", "--log-file", "/no/such/folder/anywhere/run.log"},
+        {"--headless", "--log-file", ""},
     };
     for (const auto& args : cases) {
         int updates = 0;
