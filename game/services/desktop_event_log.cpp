@@ -1,7 +1,15 @@
 #include "game/services/desktop_event_log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 #include "engine/core/log.h"
 
@@ -16,7 +24,7 @@ DesktopEventLog::~DesktopEventLog()
 {
     std::lock_guard lock(mutex_);
     FlushLocked();
-    if (file_) std::fclose(file_);
+    if (fd_ >= 0) ::close(fd_);
 }
 
 void DesktopEventLog::BeginLine(std::string_view channel, std::string_view name)
@@ -77,21 +85,99 @@ void DesktopEventLog::Flush()
     FlushLocked();
 }
 
+bool DesktopEventLog::OpenLocked()
+{
+    if (fd_ >= 0) return true;
+    if (failed_) return false;
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd_ < 0) {
+        failed_ = true;
+        engine::Log::Warningf("analytics: cannot open {}: {}; events of this run are not kept", path_,
+                              std::strerror(errno));
+        return false;
+    }
+    struct stat st
+    {};
+    size_ = ::fstat(fd_, &st) == 0 ? static_cast<std::size_t>(st.st_size) : 0;
+    CutPartialLine();
+    return true;
+}
+
+void DesktopEventLog::CutPartialLine()
+{
+    if (size_ == 0) return;
+    // Back from the end to the last line end; everything after it is a cut-off line.
+    const int in = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return;
+    char buf[4096];
+    std::size_t end = size_, keep = 0;
+    bool found = false;
+    while (end > 0 && !found) {
+        const std::size_t n = std::min(end, sizeof buf);
+        if (::pread(in, buf, n, static_cast<off_t>(end - n)) != static_cast<ssize_t>(n)) break;
+        for (std::size_t i = n; i-- > 0;)
+            if (buf[i] == '\n') {
+                keep = end - n + i + 1;
+                found = true;
+                break;
+            }
+        end -= n;
+    }
+    ::close(in);
+    if (keep == size_ || (!found && end > 0)) return; // whole lines, or the file could not be read
+    if (::ftruncate(fd_, static_cast<off_t>(keep)) == 0) {
+        engine::Log::Warningf("analytics: {} ended in a partial line of {} bytes (an interrupted write); cut off",
+                              path_, size_ - keep);
+        size_ = keep;
+    }
+}
+
+void DesktopEventLog::Rotate()
+{
+    ::close(fd_);
+    fd_ = -1;
+    // events.jsonl.1 -> .2, events.jsonl -> .1: the oldest goes.
+    for (int i = kOldFiles; i >= 1; --i) {
+        const std::string from = i == 1 ? path_ : path_ + "." + std::to_string(i - 1);
+        const std::string to = path_ + "." + std::to_string(i);
+        if (std::rename(from.c_str(), to.c_str()) != 0 && errno != ENOENT)
+            engine::Log::Warningf("analytics: cannot rotate {} to {}: {}", from, to, std::strerror(errno));
+    }
+    OpenLocked();
+}
+
 void DesktopEventLog::FlushLocked()
 {
     if (buffer_.empty()) return;
-    if (!file_ && !failed_) {
-        file_ = std::fopen(path_.c_str(), "ab");
-        if (!file_) {
-            failed_ = true;
-            engine::Log::Warningf("analytics: cannot open {}; events of this run are not kept", path_);
+    if (!OpenLocked()) {
+        buffer_.clear();
+        return;
+    }
+    if (size_ > 0 && size_ + buffer_.size() > rotateAt_) {
+        Rotate();
+        if (fd_ < 0) {
+            buffer_.clear();
+            return;
         }
     }
-    if (file_) {
-        if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size() || std::fflush(file_) != 0) {
-            engine::Log::Warningf("analytics: writing {} failed; some events are lost", path_);
-            std::clearerr(file_);
-        }
+    const char* p = buffer_.data();
+    std::size_t left = buffer_.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd_, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    if (left == 0) {
+        size_ += buffer_.size();
+    } else {
+        // A full disk cut the write: take back what went in, so the file ends on a whole line.
+        const int e = errno;
+        if (::ftruncate(fd_, static_cast<off_t>(size_)) != 0)
+            engine::Log::Warningf("analytics: {} may end in a partial line: {}", path_, std::strerror(errno));
+        engine::Log::Warningf("analytics: writing {} failed ({}); the events of this frame are lost", path_,
+                              std::strerror(e));
     }
     buffer_.clear();
 }
