@@ -4,6 +4,7 @@
 // is listed once in leapriders_cli.cpp; the game's start-up content comes in through start-up hooks.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,7 +16,8 @@ class App;
 namespace engine
 {
 class World;
-}
+class DataFolderLock;
+} // namespace engine
 
 /// Puts start-up content into a fresh world before its first frame.
 using StartupHook = std::function<void(engine::World&)>;
@@ -40,6 +42,8 @@ struct CliContext
     // Filled in by the launcher.
     uint64_t usedSeed = 0;                 ///< the seed engine::Random got
     std::vector<StartupHook> startupHooks; ///< run in order on the world before its first frame
+    /// This run's ownership of the data folder (ClaimDataFolder); released when the run ends.
+    std::shared_ptr<engine::DataFolderLock> dataLock;
     /// Set while parsing when a verb is on the command line; runs instead of the game. Exit code.
     std::function<int(CliContext&)> verb;
 };
@@ -52,8 +56,9 @@ using CliCommandAdder = void (*)(CLI::App& app, CliContext& ctx);
 CLI::App* AddVerb(CLI::App& app, CliContext& ctx, const std::string& name, const std::string& description,
                   std::function<int(CliContext&)> action);
 
-/// Plays the game as the context says: a fresh world, the start-up hooks, then frames until the
-/// frame count is reached or the game quits. Exit code: 0, or 1 when the frame loop failed.
+/// Plays the game as the context says: the data folder claimed, a fresh world, the start-up hooks,
+/// then frames until the frame count is reached or the game quits. Exit code: 0, or 1 when the
+/// frame loop failed or another run owns the data folder.
 int RunGame(CliContext& ctx);
 
 /// RunLeapRiders with more start-up hooks after the game's own (tests, tools).

@@ -19,6 +19,7 @@
 #include "game/app/check_levels_command.h"
 #include "game/app/cli_commands.h"
 #include "game/app/cli_numbers.h"
+#include "game/app/data_folder.h"
 #include "game/app/game_setup.h"
 #include "game/app/launch_paths.h"
 #include "game/app/profile_command.h"
@@ -68,10 +69,10 @@ void ApplyCommonOptions(CliContext& ctx)
         Log::Warningf("content folder {} does not exist; content will be missing", assets);
     engine::AppPaths::SetAssetsRoot(assets);
 
+    // Only named here: the runs that write there make it (ClaimDataFolder), tools create nothing.
     std::string data = ctx.dataDir;
     if (data.empty() && !ctx.headless && !ctx.verb) data = WindowedDataDir(); // SDL's per-app folder
     if (data.empty()) data = DefaultDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
-    if (!EnsureFolder(data)) Log::Error("player data will not be kept this run");
     engine::AppPaths::SetDataDir(data);
 
     ctx.usedSeed = ctx.seed ? *ctx.seed : ClockSeed();
@@ -139,6 +140,7 @@ CLI::App* AddVerb(CLI::App& app, CliContext& ctx, const std::string& name, const
 
 int RunGame(CliContext& ctx)
 {
+    if (const int rc = ClaimDataFolder(ctx)) return rc;
     // In a window the player closes ads; headless they close themselves when their time is up.
     if (!ctx.headless) ServiceBackends::Options().ads.autoClose = false;
     // A window sounds; a headless run and a picture taken at fixed frames stay silent.

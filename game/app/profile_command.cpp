@@ -7,8 +7,10 @@
 #include <iostream>
 #include <memory>
 
+#include "engine/core/app_paths.h"
 #include "engine/core/world.h"
-#include "engine/prefs/data_file.h"
+#include "game/app/cli_commands.h"
+#include "game/app/data_folder.h"
 #include "game/data/profile.h"
 
 namespace
@@ -55,22 +57,63 @@ bool Apply(Profile& profile, const std::string& set)
 }
 } // namespace
 
-int RunProfileCommand(const std::vector<std::string>& sets)
+namespace
+{
+/// Prints the record as the game would see it; reads only, so nothing is moved, written or locked.
+int PrintProfile(const std::string& path)
+{
+    using Status = Profile::SaveRead::Status;
+    Profile::SaveRead read = Profile::ReadSave(path);
+    switch (read.status) {
+    case Status::Unreadable:
+        std::cerr << "profile: " << read.problem << "\n";
+        return 1;
+    case Status::Damaged:
+        std::cerr << "profile: " << path << ": " << read.problem
+                  << "; not a save of this game (the game would move it aside and start a fresh profile)\n";
+        return 1;
+    case Status::Missing: {
+        std::cerr << "profile: no save file at " << path << "; this is a new profile\n";
+        Profile::UserData fresh;
+        fresh.firstTime = LocalDateTime::Now().Format();
+        std::cout << Profile::ToJson(fresh) << std::endl;
+        return 0;
+    }
+    case Status::Ok: break;
+    }
+    if (!read.mapped.exact) std::cerr << "profile: " << path << ": " << read.problem << "\n";
+    if (read.mapped.data.level < 0) read.mapped.data.level = 1; // as the game loads it
+    std::cout << Profile::ToJson(read.mapped.data) << std::endl;
+    return 0;
+}
+} // namespace
+
+int RunProfileCommand(CliContext& ctx, const std::vector<std::string>& sets)
 {
     const std::string path = Profile::SavePath();
-    if (!engine::FileExists(path)) std::cerr << "profile: no save file at " << path << "; this is a new profile\n";
+    if (sets.empty()) return PrintProfile(path);
+
+    // Writing: only as the folder's one owner, or a running game would write over the change.
+    if (const int rc = ClaimDataFolder(ctx)) return rc;
+    if (!ctx.dataLock) {
+        std::cerr << "profile: the data folder " << engine::AppPaths::DataDir()
+                  << " cannot be locked; nothing is written\n";
+        return 1;
+    }
     engine::World world;
     // A profile of its own (not the singleton): the verb works the same inside a test process.
     Profile& profile = world.CreateObject("Profile").AddComponent<Profile>();
+    if (profile.Temporary()) {
+        std::cerr << "profile: " << path << " cannot be read; it is left as it is and nothing is written\n";
+        return 1;
+    }
     for (const std::string& set : sets)
         if (!Apply(profile, set)) return 2;
-    if (!sets.empty()) {
-        if (!profile.SaveLocal()) {
-            std::cerr << "profile: could not write " << path << "\n";
-            return 1;
-        }
-        std::cerr << "profile: saved " << path << "\n";
+    if (!profile.SaveLocal()) {
+        std::cerr << "profile: could not write " << path << "\n";
+        return 1;
     }
+    std::cerr << "profile: saved " << path << "\n";
     std::cout << Profile::ToJson(*profile.Data()) << std::endl;
     return 0;
 }
@@ -79,7 +122,7 @@ void AddProfileCommand(CLI::App& app, CliContext& ctx)
 {
     auto sets = std::make_shared<std::vector<std::string>>();
     CLI::App* sub = AddVerb(app, ctx, "profile", "Print the saved player record as JSON, or change members of it",
-                            [sets](CliContext&) { return RunProfileCommand(*sets); });
+                            [sets](CliContext& c) { return RunProfileCommand(c, *sets); });
     sub->add_option("--set", *sets,
                     "MEMBER=VALUE to write (nCoins, level, playCount, keyCount, firstTime); may be repeated")
         ->type_name("MEMBER=VALUE");

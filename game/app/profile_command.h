@@ -9,6 +9,8 @@
 
 void AddProfileCommand(CLI::App& app, CliContext& ctx);
 
-/// The verb itself: applies sets ("level=7", "firstTime=05/09/2026 07:35:25"), saves when
-/// there are any, prints the record. Exit code 0, 2 for a bad set, 1 when the save failed.
-int RunProfileCommand(const std::vector<std::string>& sets);
+/// The verb itself. Without sets it only reads: prints the record, moves and writes nothing
+/// (exit 1 when the file cannot be read or decoded). With sets ("level=7",
+/// "firstTime=05/09/2026 07:35:25") it claims the data folder, applies them, saves, prints the
+/// record. Exit code 0, 2 for a bad set, 1 when the folder is another run's or the save failed.
+int RunProfileCommand(CliContext& ctx, const std::vector<std::string>& sets);

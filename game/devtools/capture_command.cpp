@@ -18,6 +18,7 @@
 #include "engine/core/world.h"
 #include "game/app/cli_commands.h"
 #include "game/app/cli_numbers.h"
+#include "game/app/data_folder.h"
 #include "game/content/asset_manager.h"
 #include "game/data/profile.h"
 #include "game/devtools/auto_screenshot.h"
@@ -91,6 +92,8 @@ int RunCapture(CliContext& ctx, const CaptureOptions& o)
         }
         engine::AppPaths::SetDataDir(scratch->path);
         Log::Infof("capture: this run keeps its player data in {} (removed at the end)", scratch->path);
+    } else if (const int rc = ClaimDataFolder(ctx)) {
+        return rc;
     }
 
     AutoScreenshot::goNext = true;
