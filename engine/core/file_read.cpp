@@ -1,12 +1,12 @@
 #include "engine/core/file_read.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace engine
 {
@@ -22,8 +22,8 @@ FileRead Failed(ReadStatus status, std::string error)
 
 FileRead TooLarge(const std::string& path, std::size_t maxBytes)
 {
-    return Failed(ReadStatus::TooLarge, path + ": larger than " + FormatByteLimit(maxBytes) +
-                                            ", the limit for this kind of file; not read");
+    return Failed(ReadStatus::TooLarge,
+                  path + ": larger than " + FormatByteLimit(maxBytes) + ", the limit for this kind of file; not read");
 }
 } // namespace
 
@@ -52,7 +52,8 @@ FileRead ReadFileLimited(const std::string& path, std::size_t maxBytes)
 
     struct stat st
     {};
-    if (::fstat(fd, &st) != 0) return Failed(ReadStatus::Unreadable, "cannot read " + path + ": " + std::strerror(errno));
+    if (::fstat(fd, &st) != 0)
+        return Failed(ReadStatus::Unreadable, "cannot read " + path + ": " + std::strerror(errno));
     if (S_ISDIR(st.st_mode)) return Failed(ReadStatus::Unreadable, path + ": a folder, not a file");
     if (S_ISREG(st.st_mode)) {
         if (static_cast<uint64_t>(st.st_size) > maxBytes) return TooLarge(path, maxBytes);

@@ -1,12 +1,12 @@
 #include "engine/prefs/data_folder_lock.h"
 
-#include <fcntl.h>
 #include <sys/file.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "engine/core/file_read.h"
 

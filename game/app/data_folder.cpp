@@ -33,9 +33,7 @@ int ClaimDataFolder(CliContext& ctx)
                     "or give this one its own --data-dir",
                     r.message);
         return 1;
-    case engine::DataFolderLock::Outcome::Failed:
-        Log::Warningf("{}; going on without it", r.message);
-        return 0;
+    case engine::DataFolderLock::Outcome::Failed: Log::Warningf("{}; going on without it", r.message); return 0;
     case engine::DataFolderLock::Outcome::Taken: break;
     }
     ctx.dataLock = std::move(r.lock);

@@ -65,9 +65,7 @@ int PrintProfile(const std::string& path)
     using Status = Profile::SaveRead::Status;
     Profile::SaveRead read = Profile::ReadSave(path);
     switch (read.status) {
-    case Status::Unreadable:
-        std::cerr << "profile: " << read.problem << "\n";
-        return 1;
+    case Status::Unreadable: std::cerr << "profile: " << read.problem << "\n"; return 1;
     case Status::Damaged:
         std::cerr << "profile: " << path << ": " << read.problem
                   << "; not a save of this game (the game would move it aside and start a fresh profile)\n";

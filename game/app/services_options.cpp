@@ -3,10 +3,10 @@
 #include <CLI/CLI.hpp>
 
 #include "engine/assets/prefab.h"
-#include "game/app/cli_numbers.h"
 #include "engine/assets/resources.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "game/app/cli_numbers.h"
 #include "game/app/game_setup.h"
 #include "game/services/game_manager.h"
 #include "game/services/service_backends.h"

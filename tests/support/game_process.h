@@ -2,16 +2,16 @@
 // The game binary run as a process of its own, for what only real processes show: two
 // instances on one data folder, a kill in the middle of a run. Output (stdout and stderr) is
 // kept in a file so a long run never blocks on a full pipe.
-#include <fcntl.h>
-#include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <signal.h>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 class GameProcess

@@ -39,23 +39,47 @@ TEST_F(FileReadTest, EveryKindOfPathGivesBytesOrANamedError)
         std::string bytes;
     };
     const Case cases[] = {
-        {"a file", [](const std::string& d) { std::ofstream(d + "/f") << "hello"; return d + "/f"; }, 64,
-         ReadStatus::Ok, "hello"},
-        {"exactly the limit", [](const std::string& d) { std::ofstream(d + "/f") << "12345"; return d + "/f"; }, 5,
-         ReadStatus::Ok, "12345"},
-        {"one byte over", [](const std::string& d) { std::ofstream(d + "/f") << "123456"; return d + "/f"; }, 5,
-         ReadStatus::TooLarge, ""},
-        {"an empty file", [](const std::string& d) { std::ofstream(d + "/f"); return d + "/f"; }, 5, ReadStatus::Ok,
-         ""},
+        {"a file",
+         [](const std::string& d) {
+             std::ofstream(d + "/f") << "hello";
+             return d + "/f";
+         },
+         64, ReadStatus::Ok, "hello"},
+        {"exactly the limit",
+         [](const std::string& d) {
+             std::ofstream(d + "/f") << "12345";
+             return d + "/f";
+         },
+         5, ReadStatus::Ok, "12345"},
+        {"one byte over",
+         [](const std::string& d) {
+             std::ofstream(d + "/f") << "123456";
+             return d + "/f";
+         },
+         5, ReadStatus::TooLarge, ""},
+        {"an empty file",
+         [](const std::string& d) {
+             std::ofstream(d + "/f");
+             return d + "/f";
+         },
+         5, ReadStatus::Ok, ""},
         {"nothing there", [](const std::string& d) { return d + "/none"; }, 64, ReadStatus::Missing, ""},
-        {"below a file", [](const std::string& d) { std::ofstream(d + "/f") << "x"; return d + "/f/g"; }, 64,
-         ReadStatus::Missing, ""},
+        {"below a file",
+         [](const std::string& d) {
+             std::ofstream(d + "/f") << "x";
+             return d + "/f/g";
+         },
+         64, ReadStatus::Missing, ""},
         {"a folder", [](const std::string& d) { return d; }, 64, ReadStatus::Unreadable, ""},
         {"an endless device", [](const std::string&) { return std::string("/dev/zero"); }, 1 << 20,
          ReadStatus::TooLarge, ""},
         {"an I/O error", [](const std::string&) { return std::string("/proc/self/mem"); }, 1 << 20,
          ReadStatus::Unreadable, ""},
-        {"a pipe nobody writes", [](const std::string& d) { ::mkfifo((d + "/p").c_str(), 0600); return d + "/p"; },
+        {"a pipe nobody writes",
+         [](const std::string& d) {
+             ::mkfifo((d + "/p").c_str(), 0600);
+             return d + "/p";
+         },
          64, ReadStatus::Ok, ""},
     };
     for (const Case& c : cases) {

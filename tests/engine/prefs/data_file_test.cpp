@@ -42,7 +42,8 @@ protected:
     int Temporaries() const
     {
         int n = 0;
-        for (const auto& e : fs::directory_iterator(dir)) n += e.path().filename().string().find(".tmp.") != std::string::npos;
+        for (const auto& e : fs::directory_iterator(dir))
+            n += e.path().filename().string().find(".tmp.") != std::string::npos;
         return n;
     }
     std::string dir;

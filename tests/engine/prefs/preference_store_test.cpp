@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <signal.h>
 #include <sstream>
 #include <unistd.h>
@@ -130,7 +130,8 @@ TEST_F(PrefsTest, AFileThatCannotBeReadIsNeverWrittenOver)
     };
     const Case cases[] = {
         // A folder in the file's place cannot be read, as a file without read rights cannot.
-        {"a folder", [&] {
+        {"a folder",
+         [&] {
              std::filesystem::create_directory(File());
              std::ofstream(File() + "/keep") << "the player's";
          }},

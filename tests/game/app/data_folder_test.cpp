@@ -80,8 +80,7 @@ TEST_F(DataFolder, ASecondInstanceOnTheFolderNamesTheOwnerAndExitsNonZero)
     // Killed, the owner leaves its lock file; the kernel has dropped the lock with the process.
     first.Kill();
     first.Wait();
-    EXPECT_EQ(RunGameProcess({"--headless", "--frames", "1", "--data-dir", data}, root + "/third.log", out), 0)
-        << out;
+    EXPECT_EQ(RunGameProcess({"--headless", "--frames", "1", "--data-dir", data}, root + "/third.log", out), 0) << out;
 }
 
 TEST_F(DataFolder, InProcessASecondRunStopsBeforeAnythingRuns)
@@ -102,7 +101,8 @@ TEST_F(DataFolder, TheFolderAndItsFilesAreThePlayersAlone)
 {
     const mode_t old = ::umask(022);
     std::string out;
-    const int rc = RunCliCapturing({"--headless", "--autoplay", "--races", "1", "--seed", "3", "--data-dir", data}, out);
+    const int rc =
+        RunCliCapturing({"--headless", "--autoplay", "--races", "1", "--seed", "3", "--data-dir", data}, out);
     ::umask(old);
     ASSERT_EQ(rc, 0);
     EXPECT_EQ(Mode(data), 0700u);

@@ -2,13 +2,12 @@
 // file (never a crash, a fresh or corrected profile, the old bytes kept), one write a frame.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <signal.h>
 #include <functional>
+#include <signal.h>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -233,7 +232,8 @@ TEST_F(ProfileTest, DamagedCopiesAreKeptByTimeTheLastFive)
     }
     const std::vector<std::string> copies = Copies();
     ASSERT_EQ(copies.size(), 5u);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(ReadText(copies[static_cast<std::size_t>(i)]), "damaged " + std::to_string(i + 2));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(ReadText(copies[static_cast<std::size_t>(i)]), "damaged " + std::to_string(i + 2));
     const std::string name = std::filesystem::path(copies[0]).filename().string();
     // save.dat.bad.20261226T014200
     ASSERT_GE(name.size(), std::string("save.dat.bad.20261226T014200").size());

@@ -38,7 +38,8 @@ TEST(DesktopEventLog, APartialLastLineIsCutOffWhenTheFileIsOpened)
 {
     TempDataDir dir;
     const std::string file = dir.File("events.jsonl");
-    const std::string whole = R"({"t":1,"channel":"analytics","name":"a","params":{}})" "\n";
+    const std::string whole = R"({"t":1,"channel":"analytics","name":"a","params":{}})"
+                              "\n";
     struct Case
     {
         const char* what;
