@@ -1,9 +1,7 @@
 #include "engine/anim/json_read.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "engine/core/app_paths.h"
+#include "engine/core/file_read.h"
 #include "engine/core/log.h"
 
 namespace engine::animjson
@@ -55,15 +53,13 @@ std::string String(Context& cx, const nlohmann::json& obj, const char* key, cons
 
 nlohmann::json ParseFile(Context& cx, const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const FileRead file = ReadFileLimited(path, FileLimits::kContent);
+    if (!file) {
         ++cx.errors;
-        Log::Errorf("{}: file not found", path);
+        Log::Errorf("{}", file.error);
         return nlohmann::json::value_t::discarded;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
+    nlohmann::json j = nlohmann::json::parse(file.bytes, nullptr, false);
     if (j.is_discarded()) {
         ++cx.errors;
         Log::Errorf("{}: not valid JSON", path);

@@ -2,15 +2,14 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <mutex>
-#include <sstream>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/assets/prefab.h"
 #include "engine/core/app_paths.h"
+#include "engine/core/file_read.h"
 #include "engine/core/log.h"
 
 namespace engine
@@ -85,14 +84,15 @@ std::string MissingText(std::string_view name, bool allowTxt)
     return AppPaths::Asset(std::string(name)) + (allowTxt ? "[.json|.txt]" : "[.json]");
 }
 
-bool ReadFile(const std::string& path, std::string& out)
+/// The file's bytes; false (logged, naming the file) when it cannot be read or is too large.
+bool ReadFile(const std::string& path, std::string& out, std::size_t maxBytes = FileLimits::kContent)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return false;
-    out = ss.str();
+    FileRead r = ReadFileLimited(path, maxBytes);
+    if (!r) {
+        Log::Errorf("{}", r.error);
+        return false;
+    }
+    out = std::move(r.bytes);
     return true;
 }
 
@@ -127,9 +127,7 @@ Prefab* LoadPrefabFile(const std::string& name, const char* kind, bool scene)
     std::string text;
     nlohmann::json doc;
     std::unique_ptr<Prefab> p;
-    if (!ReadFile(loc.full, text))
-        Log::Errorf("{}: cannot be read", loc.full);
-    else if (ParseJson(text, loc.label, doc)) {
+    if (ReadFile(loc.full, text) && ParseJson(text, loc.label, doc)) {
         c.loading.push_back(key);
         p = Prefab::Parse(doc, loc.label, scene);
         c.loading.pop_back();
@@ -153,7 +151,7 @@ bool Resources::Exists(std::string_view name)
     return SafeName(name, false) && Locate(name, true, loc);
 }
 
-std::string Resources::LoadText(std::string_view name)
+std::string Resources::LoadText(std::string_view name, std::size_t maxBytes)
 {
     Cache& c = TheCache();
     std::lock_guard lock(c.mutex);
@@ -165,10 +163,7 @@ std::string Resources::LoadText(std::string_view name)
     }
     if (auto it = c.texts.find(loc.full); it != c.texts.end()) return it->second;
     std::string text;
-    if (!ReadFile(loc.full, text)) {
-        Log::Errorf("{}: cannot be read", loc.full);
-        return {};
-    }
+    if (!ReadFile(loc.full, text, maxBytes)) return {};
     return c.texts.emplace(loc.full, std::move(text)).first->second;
 }
 
@@ -185,10 +180,7 @@ const nlohmann::json& Resources::LoadJson(std::string_view name)
     if (auto it = c.jsons.find(loc.full); it != c.jsons.end()) return it->second;
     std::string text;
     nlohmann::json doc;
-    if (!ReadFile(loc.full, text))
-        Log::Errorf("{}: cannot be read", loc.full);
-    else
-        ParseJson(text, loc.label, doc);
+    if (ReadFile(loc.full, text)) ParseJson(text, loc.label, doc);
     return c.jsons.emplace(loc.full, std::move(doc)).first->second;
 }
 

@@ -5,8 +5,11 @@
 // Names are relative paths inside the content folder: absolute paths and ".." are refused.
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "engine/core/file_read.h"
 
 namespace engine
 {
@@ -15,8 +18,9 @@ class Prefab;
 class Resources
 {
 public:
-    /// Contents of a text resource ("LevelList" reads LevelList.json); "" when missing.
-    static std::string LoadText(std::string_view name);
+    /// Contents of a text resource ("LevelList" reads LevelList.json); "" (logged) when missing,
+    /// unreadable or longer than maxBytes.
+    static std::string LoadText(std::string_view name, std::size_t maxBytes = FileLimits::kContent);
     /// Parsed JSON (comments allowed); null when missing or damaged.
     static const nlohmann::json& LoadJson(std::string_view name);
     /// A file exists for the name (as given, .json or .txt). Logs nothing.

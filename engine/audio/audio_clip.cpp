@@ -6,11 +6,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "engine/audio/wav_reader.h"
 #include "engine/core/app_paths.h"
+#include "engine/core/file_read.h"
 #include "engine/core/log.h"
 
 namespace engine
@@ -31,14 +30,17 @@ std::string BaseName(const std::string& path)
 
 std::shared_ptr<AudioClip> LoadOgg(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const FileRead file = ReadFileLimited(path, FileLimits::kSound);
+    if (!file) {
+        Log::Errorf("audio clip '{}': {}", path, file.error);
+        return nullptr;
+    }
+    const auto* bytes = reinterpret_cast<const unsigned char*>(file.bytes.data());
     int channels = 0, rate = 0;
     short* out = nullptr;
-    const int frames =
-        bytes.empty() || bytes.size() > (64u << 20)
-            ? -1
-            : stb_vorbis_decode_memory(bytes.data(), static_cast<int>(bytes.size()), &channels, &rate, &out);
+    const int frames = file.bytes.empty() ? -1
+                                          : stb_vorbis_decode_memory(bytes, static_cast<int>(file.bytes.size()),
+                                                                     &channels, &rate, &out);
     if (frames < 0 || !out || channels < 1 || channels > 2 || rate < 1000) {
         std::free(out);
         Log::Errorf("audio clip '{}': not a readable Ogg Vorbis file (mono or stereo)", path);

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <iterator>
+
+#include "engine/core/file_read.h"
 
 namespace engine
 {
 namespace
 {
-constexpr std::size_t kMaxFileBytes = 256u << 20; // 256 MiB: far above any clip of the game
 constexpr uint16_t kFormatPcm = 1, kFormatFloat = 3, kFormatExtensible = 0xFFFE;
 
 uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
@@ -136,22 +136,11 @@ std::optional<WavData> ReadWav(const uint8_t* data, std::size_t size, std::strin
 
 std::optional<WavData> ReadWavFile(const std::string& path, std::string& error)
 {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) {
-        error = "file not found";
+    const FileRead file = ReadFileLimited(path, FileLimits::kSound);
+    if (!file) {
+        error = file.error;
         return std::nullopt;
     }
-    const std::streamoff len = in.tellg();
-    if (len < 0 || static_cast<std::size_t>(len) > kMaxFileBytes) {
-        error = "file too large";
-        return std::nullopt;
-    }
-    in.seekg(0);
-    std::vector<uint8_t> bytes(static_cast<std::size_t>(len));
-    if (!bytes.empty() && !in.read(reinterpret_cast<char*>(bytes.data()), len)) {
-        error = "read failed";
-        return std::nullopt;
-    }
-    return ReadWav(bytes.data(), bytes.size(), error);
+    return ReadWav(reinterpret_cast<const uint8_t*>(file.bytes.data()), file.bytes.size(), error);
 }
 } // namespace engine

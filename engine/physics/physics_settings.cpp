@@ -4,9 +4,8 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
+#include "engine/core/file_read.h"
 #include "engine/core/log.h"
 
 namespace engine
@@ -47,14 +46,16 @@ int ReadLayer(const json& j, const PhysicsLayers& layers, const std::string& sou
 
 PhysicsSettings PhysicsSettings::Load(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const FileRead file = ReadFileLimited(path, FileLimits::kContent);
+    if (file.status == ReadStatus::Missing) {
         Log::Warningf("{}: not found; every layer meets every layer, gravity (0, -9.81, 0)", path);
         return {};
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return Parse(ss.str(), path);
+    if (!file) {
+        Log::Errorf("{}; every layer meets every layer, gravity (0, -9.81, 0)", file.error);
+        return {};
+    }
+    return Parse(file.bytes, path);
 }
 
 PhysicsSettings PhysicsSettings::Parse(std::string_view text, const std::string& source)

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <iterator>
 
+#include "engine/core/file_read.h"
 #include "engine/core/log.h"
 #include "engine/render/render_texture.h"
 
@@ -66,13 +66,12 @@ std::shared_ptr<Texture2D> Texture2D::Decode(const uint8_t* data, std::size_t si
 
 std::shared_ptr<Texture2D> Texture2D::Load(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::Errorf("texture '{}': file not found", path);
+    const FileRead file = ReadFileLimited(path, FileLimits::kImage);
+    if (!file) {
+        Log::Errorf("texture '{}': {}", path, file.error);
         return nullptr;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return Decode(bytes.data(), bytes.size(), path);
+    return Decode(reinterpret_cast<const uint8_t*>(file.bytes.data()), file.bytes.size(), path);
 }
 
 std::shared_ptr<Texture2D> Texture2D::FromRenderTexture(const RenderTexture& rt)

@@ -2,11 +2,10 @@
 
 #include <CLI/CLI.hpp>
 
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "engine/assets/resources.h"
+#include "engine/core/file_read.h"
 #include "engine/core/world.h"
 #include "game/app/game_setup.h"
 #include "game/content/asset_manager.h"
@@ -15,24 +14,20 @@
 
 int RunCheckLevels(const std::string& file)
 {
-    std::string text, name = file;
+    std::string name = file;
     if (file.empty()) {
         name = engine::Resources::Resolve(AssetManager::LevelFileName);
         if (name.empty()) {
             std::cerr << "check-levels: the content has no level file '" << AssetManager::LevelFileName << "'\n";
             return 1;
         }
-        text = engine::Resources::LoadText(AssetManager::LevelFileName);
-    } else {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
-            std::cerr << "check-levels: cannot read " << file << "\n";
-            return 1;
-        }
-        std::ostringstream s;
-        s << in.rdbuf();
-        text = s.str();
     }
+    engine::FileRead read = engine::ReadFileLimited(name, engine::FileLimits::kLevelFile);
+    if (!read) {
+        std::cerr << "check-levels: " << read.error << "\n";
+        return 1;
+    }
+    const std::string text = std::move(read.bytes);
 
     RegisterGameComponents();
     ResetAllSingletonsForTests(); // the catalogue of this check's own world

@@ -54,7 +54,7 @@ void AssetManager::LoadLevelData()
                             LevelFileName);
         return;
     }
-    const std::string text = engine::Resources::LoadText(LevelFileName);
+    const std::string text = engine::Resources::LoadText(LevelFileName, engine::FileLimits::kLevelFile);
     const std::string file = engine::Resources::Resolve(LevelFileName);
     LevelFileRead read = LevelFile::Parse(text);
     for (const std::string& p : read.problems) engine::Log::Errorf("[AssetManager] {}: {}", file, p);
@@ -113,8 +113,8 @@ const engine::Prefab* AssetManager::GetPet(const std::string& petName) const
     // A runner moves by its body and stands on its solid collider; without either it would
     // stand still or drop through the track, and a race it is in could never end.
     const char* missing = !PrefabRootComponent<engine::Rigidbody>(*prefab) ? "Rigidbody"
-                          : !RootHasSolidCollider(*prefab)                  ? "solid collider"
-                                                                            : nullptr;
+                          : !RootHasSolidCollider(*prefab)                 ? "solid collider"
+                                                                           : nullptr;
     if (missing) {
         engine::Log::Errorf("[AssetManager] '{}': the root carries no {}; not used as a Character model", path,
                             missing);

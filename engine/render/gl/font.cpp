@@ -3,9 +3,8 @@
 #include <stb/stb_truetype.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
+#include "engine/core/file_read.h"
 #include "engine/core/log.h"
 
 namespace engine
@@ -24,12 +23,12 @@ bool Font::Load(const std::string& path)
 {
     path_ = path;
     loaded_ = false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::Errorf("[Render] font {}: file not found; text will not be drawn", path);
+    const FileRead file = ReadFileLimited(path, FileLimits::kImage);
+    if (!file) {
+        Log::Errorf("[Render] font {}; text will not be drawn", file.error);
         return false;
     }
-    impl_->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    impl_->data.assign(file.bytes.begin(), file.bytes.end());
     const int offset = impl_->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(impl_->data.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&impl_->info, impl_->data.data(), offset)) {
         Log::Errorf("[Render] font {}: not a TrueType font; text will not be drawn", path);
