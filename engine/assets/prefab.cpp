@@ -1,6 +1,8 @@
 #include "engine/assets/prefab.h"
 
+#include <algorithm>
 #include <exception>
+#include <vector>
 
 #include "engine/assets/component_registry.h"
 #include "engine/assets/ref_path.h"
@@ -38,7 +40,7 @@ public:
             }
             for (std::size_t i = 0; i < v.size(); ++i) {
                 PointerScope e(*this, i);
-                ParseNode(v[i], -1, "GameObject");
+                ParseNode(v[i], -1, "GameObject", 1);
             }
         }
     }
@@ -48,8 +50,11 @@ public:
         std::string leaf = File();
         if (const auto slash = leaf.rfind('/'); slash != std::string::npos) leaf = leaf.substr(slash + 1);
         if (const auto dot = leaf.rfind('.'); dot != std::string::npos && dot > 0) leaf = leaf.substr(0, dot);
-        ParseNode(doc, -1, leaf);
+        ParseNode(doc, -1, leaf, 1);
     }
+
+    /// True when some node was beyond Prefab::kMaxDepth (the file is refused).
+    bool TooDeep() const { return tooDeep_; }
 
     void ResolveRefs()
     {
@@ -113,8 +118,17 @@ private:
 
     Prefab::Node& NodeAt(int i) { return p_.nodes_[static_cast<std::size_t>(i)]; }
 
-    int ParseNode(const nlohmann::json& j, int parent, const std::string& defaultName)
+    /// depth: the node's level of nesting, 1 for a root.
+    int ParseNode(const nlohmann::json& j, int parent, const std::string& defaultName, int depth)
     {
+        if (tooDeep_) return -1;
+        if (depth > Prefab::kMaxDepth) {
+            // Said once, without the pointer: at this depth it is longer than the line.
+            tooDeep_ = true;
+            Log::Errorf("{}: nodes nested deeper than {} levels of children; the file is not loaded", File(),
+                        Prefab::kMaxDepth);
+            return -1;
+        }
         if (!j.is_object()) {
             Error("expected object (a node)");
             return -1;
@@ -129,6 +143,13 @@ private:
             const Prefab* inner = Resources::LoadPrefab(it->get_ref<const std::string&>());
             if (!inner || inner->roots_.empty()) {
                 Error("cannot load prefab '" + it->get<std::string>() + "'; the node is left out");
+                return -1;
+            }
+            if (depth - 1 + inner->depth_ > Prefab::kMaxDepth) {
+                tooDeep_ = true;
+                Log::Errorf("{}: with prefab '{}' ({} levels) at level {}, nodes nest deeper than {} levels; the "
+                            "file is not loaded",
+                            File(), it->get<std::string>(), inner->depth_, depth, Prefab::kMaxDepth);
                 return -1;
             }
             idx = Splice(*inner, parent);
@@ -161,9 +182,9 @@ private:
                     Error("expected array of nodes");
                     continue;
                 }
-                for (std::size_t i = 0; i < v.size(); ++i) {
+                for (std::size_t i = 0; i < v.size() && !tooDeep_; ++i) {
                     PointerScope e(*this, i);
-                    ParseNode(v[i], idx, "GameObject");
+                    ParseNode(v[i], idx, "GameObject", depth + 1);
                 }
             } else {
                 Error("unknown key '" + key + "'");
@@ -284,6 +305,7 @@ private:
 
     Prefab& p_;
     std::vector<Pending> pending_;
+    bool tooDeep_ = false;
     int curNode_ = -1;
     int curComp_ = -1;
 };
@@ -298,6 +320,7 @@ std::unique_ptr<Prefab> Prefab::Parse(const nlohmann::json& doc, const std::stri
             parser.ParseScene(doc);
         else
             parser.ParsePrefab(doc);
+        if (parser.TooDeep()) return nullptr;
         parser.ResolveRefs();
         p->errors_ = parser.Errors();
     } catch (const std::exception& e) {
@@ -308,6 +331,13 @@ std::unique_ptr<Prefab> Prefab::Parse(const nlohmann::json& doc, const std::stri
     if (!scene && p->roots_.empty()) {
         Log::Errorf("{}: no usable root node; the prefab is not loaded", file);
         return nullptr;
+    }
+    // Parents come before their children.
+    std::vector<int> depth(p->nodes_.size(), 1);
+    for (std::size_t i = 0; i < p->nodes_.size(); ++i) {
+        const int parent = p->nodes_[i].parent;
+        if (parent >= 0) depth[i] = depth[static_cast<std::size_t>(parent)] + 1;
+        p->depth_ = std::max(p->depth_, depth[i]);
     }
     return p;
 }

@@ -29,8 +29,15 @@ class Prefab
 public:
     /// Parses a prefab (one node) or, with scene set, a scene file. Faults are logged with the
     /// file and the JSON pointer and the rest loads; null only when nothing usable is left
-    /// (a prefab whose root is not a node). Never throws.
+    /// (a prefab whose root is not a node) or the nodes nest deeper than kMaxDepth. Never throws.
     static std::unique_ptr<Prefab> Parse(const nlohmann::json& doc, const std::string& file, bool scene = false);
+
+    /// Levels of nesting a prefab or scene may have, included prefabs counted in (a lone root
+    /// is 1). Far above any model; it keeps the recursive walks of the tree (parsing,
+    /// instantiating, transforms) well inside the stack.
+    static constexpr int kMaxDepth = 64;
+    /// Levels of nesting of the deepest node.
+    int Depth() const { return depth_; }
 
     const std::string& File() const { return file_; }
     /// Every load error, as logged.
@@ -78,5 +85,6 @@ private:
     std::vector<std::string> errors_;
     std::vector<Node> nodes_;
     std::vector<int> roots_;
+    int depth_ = 0;
 };
 } // namespace engine
