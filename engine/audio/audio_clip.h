@@ -19,8 +19,16 @@ public:
     /// ".ogg" when the path has no extension. Missing files log a line unless quietIfMissing;
     /// damaged files always do. None on failure.
     static std::shared_ptr<AudioClip> Load(const std::string& assetPath, bool quietIfMissing = false);
-    /// A WAV or Ogg Vorbis file by its file path; none (logged) on failure.
+    /// True when a file exists for the resource path (as Load looks for it), readable or not.
+    static bool HasFile(const std::string& assetPath);
+    /// A WAV or Ogg Vorbis file by its file path; none on failure. A file that does not decode
+    /// is logged once: later loads of the same, unchanged file return none without a line.
     static std::shared_ptr<AudioClip> LoadFile(const std::string& path);
+    /// Checks every clip file (.wav, .ogg) below the assets folder `folder` ("Audio"), so a
+    /// damaged one is named when the content loads, not first when it plays. Each that does not
+    /// decode is remembered (see LoadFile) and, with log, logged once. Returns the problems as
+    /// "Audio/hit.wav: why", in name order.
+    static std::vector<std::string> CheckFolder(const std::string& folder, bool log = true);
 
     const std::string& Name() const { return name_; }
     /// The resource name it was loaded by ("Audio/success"); empty for other clips.

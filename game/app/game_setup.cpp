@@ -3,6 +3,7 @@
 #include "engine/anim/anim_registration.h"
 #include "engine/assets/component_registry.h"
 #include "engine/assets/content_unit_loader.h"
+#include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_registration.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
@@ -10,6 +11,7 @@
 #include "engine/render/render_registration.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_registration.h"
+#include "game/content/asset_manager.h"
 #include "game/data/data_registration.h"
 #include "game/devtools/devtools_registration.h"
 #include "game/presentation/feedback.h"
@@ -43,6 +45,8 @@ void RegisterGameComponents()
     RegisterRewardComponents(reg);
     RegisterDevtoolsComponents(reg);
 }
+
+void CheckSoundClips(engine::World&) { engine::AudioClip::CheckFolder(AssetManager::SoundFolder); }
 
 void PrepareWorld(engine::World& world)
 {

@@ -10,3 +10,5 @@ class World;
 void RegisterGameComponents();
 /// Registers the types, installs the content unit loader and makes the input and event systems.
 void PrepareWorld(engine::World& world);
+/// Start-up check of the sound clips: a damaged one is named now, once, not when it first plays.
+void CheckSoundClips(engine::World& world);

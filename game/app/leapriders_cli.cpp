@@ -47,6 +47,7 @@ std::vector<StartupHook> GameStartupHooks()
 {
     return {
         PrepareWorld,
+        CheckSoundClips,
         AddServicesStartup,
         AddAutoplayStartup,
         AddDevtoolsStartup,

@@ -23,6 +23,8 @@ class AssetManager : public Singleton<AssetManager>
 public:
     /// Resource name of the level file (assets/LevelList.json).
     static constexpr const char* LevelFileName = "LevelList";
+    /// Folder of the sound clips below the content folder (assets/Audio).
+    static constexpr const char* SoundFolder = "Audio";
 
     const char* TypeName() const override { return "AssetManager"; }
 

@@ -97,8 +97,9 @@ std::shared_ptr<engine::AudioClip> SoundManager::LoadAudioClip(const std::string
     const std::string path = "Audio/" + key;
     auto clip = engine::AudioClip::Load(path, true);
     if (!clip) {
-        // Said once per key; the load is still tried on every later call.
-        if (reportedMissing_.insert(key).second)
+        // Said once per key; the load is still tried on every later call. A file that is there
+        // but damaged was named when the content was checked.
+        if (reportedMissing_.insert(key).second && !engine::AudioClip::HasFile(path))
             engine::Log::Warningf("SoundManager: no sound clip '{}' (looked for {}.wav and .ogg); it plays as silence",
                                   path, engine::AppPaths::Asset(path));
         return nullptr;

@@ -84,3 +84,30 @@ TEST(AudioClip, SetDataKeepsWholeFrames)
     EXPECT_EQ(c.Samples(), 2);
     EXPECT_EQ(c.Data().size(), 4u);
 }
+
+TEST_F(ClipFiles, ADamagedClipIsNamedOnceWhenTheContentIsChecked)
+{
+    Write("Audio/good.wav", wavtest::Mono16(8000, 400));
+    Write("Audio/cracked.wav", {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'});
+    Write("Audio/notes.txt", {'x'});
+    {
+        LogCapture log;
+        const std::vector<std::string> quiet = AudioClip::CheckFolder("Audio", false);
+        ASSERT_EQ(quiet.size(), 1u);
+        EXPECT_EQ(quiet[0].rfind("Audio/cracked.wav: ", 0), 0u) << quiet[0];
+        EXPECT_TRUE(log.Lines().empty()) << "a tool prints the problems itself";
+    }
+    LogCapture log;
+    EXPECT_EQ(AudioClip::CheckFolder("Audio").size(), 1u);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "cracked.wav"));
+    // Played later, again and again: nothing more is said.
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(AudioClip::Load("Audio/cracked"), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_TRUE(AudioClip::HasFile("Audio/cracked")) << "there, only damaged";
+    EXPECT_FALSE(AudioClip::HasFile("Audio/none"));
+    // Mended, it loads.
+    Write("Audio/cracked.wav", wavtest::Mono16(8000, 800));
+    ASSERT_NE(AudioClip::Load("Audio/cracked"), nullptr);
+    EXPECT_EQ(AudioClip::Load("Audio/cracked")->Samples(), 800);
+}

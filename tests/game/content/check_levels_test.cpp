@@ -1,6 +1,7 @@
 // `leapriders check-levels`: the shipped level file passes, and a file with seeded faults gets
 // each of them reported with its level number and exit code 1.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <iostream>
@@ -9,6 +10,7 @@
 #include "engine/core/app_paths.h"
 #include "game/content/level_check.h"
 #include "support/cli_support.h"
+#include "support/content_copy.h"
 
 namespace
 {
@@ -56,4 +58,37 @@ TEST(CheckLevels, AFileThatCannotBeReadIsAFailure)
 {
     std::string out;
     EXPECT_EQ(RunCli({"check-levels", "/nonexistent/LevelList.json"}, out), 1);
+}
+
+TEST(CheckLevels, AbsurdContentValuesAndDamagedSoundsAreReported)
+{
+    ContentCopy content;
+    ASSERT_FALSE(content.root.empty());
+    nlohmann::json crates = content.Read("Obstacles/Crates.json");
+    crates["components"][0]["size"] = {-1.6, 3, 18};
+    crates["components"][1]["minAngle"] = 60;
+    crates["components"][1]["maxAngle"] = 40;
+    content.Write("Obstacles/Crates.json", crates.dump());
+    content.Write("Audio/hit.wav", std::string("RIFF\x04\0\0\0WAVE", 12));
+    nlohmann::json levels = content.Read("LevelList.json");
+    levels["levelList"][0]["obstacleList"] = std::vector<std::string>(201, "WallMedium");
+    levels["levelList"][1]["obstacleList"] = std::vector<std::string>(150, "WallMedium");
+    levels["levelList"][2]["obstacleList"] = std::vector<std::string>(149, "WallMedium");
+    content.Write("LevelList.json", levels.dump());
+
+    std::string out;
+    EXPECT_EQ(RunCli({"check-levels", "--assets", content.root}, out), 1);
+    for (const char* line : {
+             "content: Obstacles/Crates: BoxCollider on the root has size (-1.6, 3, 18), negative or beyond 10000",
+             "content: Obstacles/Crates: StaticObstacle on the root has minAngle 60 above maxAngle 40",
+             "content: Audio/hit.wav: ",
+             "level 1: 201 obstacles, more than the 200 a track lays",
+             "level 1: the finish is 16120 along the track, 806 s at running speed: it cannot be finished in 10 "
+             "minutes of game time",
+             "level 2: the finish is 12040 along the track",
+         })
+        EXPECT_TRUE(Reports(out, line)) << line << "\n" << out;
+    EXPECT_FALSE(Reports(out, "level 3:")) << "149 obstacles take 598 s\n" << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 7) << "each content fault once, not per level using it\n"
+                                                           << out;
 }
