@@ -335,6 +335,14 @@ bool SdlPlatform::SaveShot(const Texture2D& shot, const std::string& path)
     return true;
 }
 
+void SdlPlatform::LogLastFrame() const
+{
+    if (!renderer_) return;
+    const GlFrameStats& last = renderer_->LastFrame();
+    Log::Infof("[Window] last frame: {} draw calls ({} for the UI), {} cameras, {} mesh instances", last.drawCalls,
+               last.uiDrawCalls, last.views, last.instances);
+}
+
 std::string SdlPlatform::PrefPath()
 {
     char* p = SDL_GetPrefPath("", "leapriders");

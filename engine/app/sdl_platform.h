@@ -58,6 +58,8 @@ public:
     const FrameTimes& Times() const { return times_; }
     /// Saves what is on screen now as PNG; false (logged) when it cannot.
     bool SaveScreenshot(const std::string& path) const;
+    /// One log line of what the last frame drew (draw calls, cameras, mesh instances).
+    void LogLastFrame() const;
     void ToggleFullscreen();
 
     // The pieces of Run, for tools and benchmarks that drive frames themselves.

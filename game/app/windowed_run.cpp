@@ -3,7 +3,6 @@
 #include "engine/app/headless_platform.h"
 #include "engine/app/sdl_platform.h"
 #include "engine/core/log.h"
-#include "engine/render/gl/gl_renderer.h"
 
 engine::RunResult RunWindowed(engine::World& world, const engine::RunOptions& run, const WindowedRunOptions& window)
 {
@@ -36,9 +35,7 @@ engine::RunResult RunWindowed(engine::World& world, const engine::RunOptions& ru
     engine::RunOptions frames = run;
     if (!window.screenshot.empty() && frames.maxFrames < 0) frames.maxFrames = 60; // a screenshot run always ends
     const engine::RunResult result = sdl.Run(world, frames);
-    const engine::GlFrameStats& last = sdl.Renderer()->LastFrame();
-    engine::Log::Infof("[Window] last frame: {} draw calls ({} for the UI), {} cameras, {} mesh instances",
-                       last.drawCalls, last.uiDrawCalls, last.views, last.instances);
+    sdl.LogLastFrame();
     return result;
 }
 

@@ -21,7 +21,6 @@
 #include "engine/render/render_system.h"
 #include "engine/render/shader.h"
 #include "engine/render/texture_2d.h"
-#include "game/util/singleton.h"
 
 namespace gltest
 {
@@ -66,7 +65,6 @@ protected:
 
     void SetUp() override
     {
-        ResetAllSingletonsForTests();
         RenderSettings::Reset();
         Shader::ClearGlobals();
         if (!platform) {

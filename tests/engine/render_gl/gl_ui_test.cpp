@@ -3,6 +3,7 @@
 
 #include "engine/app/debug_gui.h"
 #include "engine/app/ui_painter.h"
+#include "engine/core/log.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"

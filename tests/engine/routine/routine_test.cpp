@@ -9,7 +9,6 @@
 #include "engine/core/world.h"
 #include "engine/routine/routine_system.h"
 #include "engine/tween/tweens.h"
-#include "game/util/singleton.h"
 
 using namespace engine;
 
@@ -72,7 +71,6 @@ struct Host : Component
 class RoutineTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ResetAllSingletonsForTests(); }
     void Frames(int n)
     {
         for (int i = 0; i < n; ++i) w.Step(kFrame);

@@ -8,7 +8,6 @@
 #include "engine/core/world.h"
 #include "engine/tween/tween_system.h"
 #include "engine/tween/tweens.h"
-#include "game/util/singleton.h"
 
 using namespace engine;
 
@@ -19,7 +18,6 @@ constexpr float kFrame = 1.f / 60;
 class TweenTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ResetAllSingletonsForTests(); }
     void Frames(int n)
     {
         for (int i = 0; i < n; ++i) w.Step(kFrame);

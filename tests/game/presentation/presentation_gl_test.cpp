@@ -2,6 +2,7 @@
 #include "engine/render/light.h"
 #include "game/presentation/gradient_background.h"
 #include "game/presentation/shadow_caster.h"
+#include "game/util/singleton.h"
 #include "support/gl_window_fixture.h"
 
 using namespace gltest;
@@ -11,6 +12,11 @@ namespace
 class PresentationGlTest : public GlWindowTest
 {
 protected:
+    void SetUp() override
+    {
+        ResetAllSingletonsForTests();
+        GlWindowTest::SetUp();
+    }
     /// White ground lit to 0.8 (ambient 0.3, light 0.5 from straight above), a box floating
     /// over the origin, a camera seeing the ground under the box, and a shadow camera above.
     template <class Caster>

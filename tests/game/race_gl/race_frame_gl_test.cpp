@@ -2,6 +2,7 @@
 // track of each theme, with the camera of the race scene.
 #include <filesystem>
 
+#include "game/util/singleton.h"
 #include "support/gl_window_fixture.h"
 #include "tests/game/race/race_test_world.h"
 #include "tests/game/race_gl/race_view.h"
@@ -12,7 +13,14 @@ using namespace racetest;
 namespace
 {
 class RaceGlTest : public GlWindowTest
-{};
+{
+protected:
+    void SetUp() override
+    {
+        ResetAllSingletonsForTests();
+        GlWindowTest::SetUp();
+    }
+};
 } // namespace
 
 TEST_F(RaceGlTest, ARaceFrameOfEachThemeStaysWithinTheDrawCallBudget)
