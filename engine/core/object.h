@@ -2,6 +2,10 @@
 // Base of everything that lives in a world (scene objects and components) and the weak
 // handle Ref<T> that game code keeps instead of raw pointers: it reads as none once the
 // object has been destroyed.
+//
+// Handles are process-wide, not per world: one table serves every world alive, so a Ref names
+// its object whichever world is current, and reads as none once that object's world is gone.
+// Objects are made and destroyed on the main thread only; the table takes no lock.
 #include <cstdint>
 #include <string>
 #include <type_traits>

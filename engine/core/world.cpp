@@ -10,8 +10,14 @@ namespace engine
 {
 namespace
 {
-World* g_current = nullptr;
+/// Every live world, oldest first; the newest is the current one. A world leaves it from
+/// wherever it stands, so any order of destruction leaves the newest survivor current.
+std::vector<World*>& LiveWorlds()
+{
+    static std::vector<World*> worlds;
+    return worlds;
 }
+} // namespace
 
 std::vector<SceneObject*> ContentUnit::RootObjects() const
 {
@@ -21,9 +27,9 @@ std::vector<SceneObject*> ContentUnit::RootObjects() const
     return out;
 }
 
-World::World() : previous_(g_current)
+World::World()
 {
-    g_current = this;
+    LiveWorlds().push_back(this);
     Time::Reset();
     units_.push_back(std::unique_ptr<ContentUnit>(new ContentUnit(*this, "Main", nextUnitId_++)));
     units_.back()->loaded_ = true;
@@ -48,15 +54,21 @@ World::~World()
     objects_.clear();
     systemIndex_.clear();
     systems_.clear();
-    g_current = previous_;
+    auto& worlds = LiveWorlds();
+    worlds.erase(std::find(worlds.begin(), worlds.end(), this));
 }
 
-World* World::Current() { return g_current; }
+World* World::Current()
+{
+    const auto& worlds = LiveWorlds();
+    return worlds.empty() ? nullptr : worlds.back();
+}
 
 World& World::Get()
 {
-    assert(g_current && "no world");
-    return *g_current;
+    World* w = Current();
+    assert(w && "no world");
+    return *w;
 }
 
 SceneObject& World::CreateObject(std::string name, Transform* parent)

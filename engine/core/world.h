@@ -51,7 +51,8 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    /// The world the frame loop is running (the newest one alive).
+    /// The world the frame loop is running: the newest one alive, whatever order the others
+    /// were destroyed in; none when no world is alive.
     static World* Current();
     static World& Get();
 
@@ -173,7 +174,6 @@ private:
     }
     void SortSystems();
 
-    World* previous_;
     std::vector<std::unique_ptr<SceneObject>> objects_; // creation order; null once gone
     std::vector<Component*> components_;                // creation order; null once gone
     std::vector<Component*> hookLists_[4];              // per hook (fixed, update, late, gui); null once gone
