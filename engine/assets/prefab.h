@@ -11,7 +11,7 @@
 // rotation, scale; extra "components" and "children" are added to its root):
 //   {"prefab": "Obstacles/WallMedium", "name": "Wall2", "position": [80, 0, 0]}
 // A scene file is {"objects": [ nodes ]}. Keys starting with "//" are notes and are skipped.
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <memory>
 #include <string>

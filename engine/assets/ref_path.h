@@ -5,7 +5,7 @@
 //   "/Camera/Main"            from the top level of the file (a scene's root objects)
 //   "Pieces/TopBurst#Burst"   the first component of registered type Burst on that object
 // A bare path in a component-typed reference picks the first component of the field's type.
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <string>
 #include <string_view>

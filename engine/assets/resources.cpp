@@ -1,5 +1,7 @@
 #include "engine/assets/resources.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <filesystem>
 #include <memory>

@@ -3,7 +3,7 @@
 // A name is tried as given, then with ".json" (and ".txt" for text). Results are cached;
 // a missing or damaged file gives a log line naming the path and an empty result.
 // Names are relative paths inside the content folder: absolute paths and ".." are refused.
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
 #include <string>

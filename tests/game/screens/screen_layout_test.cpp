@@ -2,6 +2,8 @@
 // top bar (level, place and the progress bar with its markers), which scales by another rule,
 // so on every phone shape their panels must stay clear of it. And every control of every
 // screen is big enough for a thumb and lies wholly on the screen.
+#include <nlohmann/json.hpp>
+
 #include <fstream>
 #include <memory>
 
