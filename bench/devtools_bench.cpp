@@ -13,6 +13,7 @@
 #include <new>
 
 #include "engine/assets/component_registry.h"
+#include "engine/core/find_objects.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/ui/canvas.h"

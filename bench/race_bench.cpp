@@ -3,6 +3,7 @@
 // Measures game logic + physics + animation per frame once the race is under way.
 #include <benchmark/benchmark.h>
 
+#include "engine/core/find_objects.h"
 #include "engine/core/log.h"
 #include "engine/render/renderer.h"
 #include "tests/game/race/race_test_world.h"

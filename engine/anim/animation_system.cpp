@@ -5,9 +5,12 @@
 #include "engine/anim/animator.h"
 #include "engine/anim/clip_player.h"
 #include "engine/core/time.h"
+#include "engine/core/world.h"
 
 namespace engine
 {
+AnimationSystem& AnimationSystem::Of(World& world) { return world.System<AnimationSystem>(); }
+
 namespace
 {
 template <class T>

@@ -4,10 +4,11 @@
 // the same frame.
 #include <vector>
 
-#include "engine/core/world.h"
+#include "engine/core/world_system.h"
 
 namespace engine
 {
+class World;
 class Animator;
 class ClipPlayer;
 
@@ -16,7 +17,7 @@ class AnimationSystem : public WorldSystem
 public:
     explicit AnimationSystem(World&) {}
     ~AnimationSystem() override;
-    static AnimationSystem& Of(World& world) { return world.System<AnimationSystem>(); }
+    static AnimationSystem& Of(World& world);
 
     int Order() const override { return 50; }
     void AfterUpdate() override;

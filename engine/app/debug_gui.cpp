@@ -9,11 +9,14 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/core/world.h"
 #include "engine/input/screen.h"
 #include "engine/render/gl/gl_renderer.h"
 
 namespace engine
 {
+DebugGui& DebugGui::Of(World& world) { return world.System<DebugGui>(); }
+
 DebugGui::DebugGui(World&)
 {
     ImGuiContext* previous = ImGui::GetCurrentContext();

@@ -13,7 +13,7 @@
 // The frame opens in the render hook (after the 3D views and the UI) and is drawn at the end
 // of the frame, over everything. In a window it takes the mouse and keys it wants (a slider
 // being dragged) before the game sees them.
-#include "engine/core/world.h"
+#include "engine/core/world_system.h"
 
 union SDL_Event;
 struct SDL_Window;
@@ -21,6 +21,7 @@ struct ImGuiContext;
 
 namespace engine
 {
+class World;
 class GlRenderer;
 
 class DebugGui : public WorldSystem
@@ -30,7 +31,7 @@ public:
     ~DebugGui() override;
 
     /// The world's debug GUI, made on first use.
-    static DebugGui& Of(World& world) { return world.System<DebugGui>(); }
+    static DebugGui& Of(World& world);
     /// A GUI frame is open on this thread: ImGui calls may be made now (during OnGUI).
     static bool Active() { return openFrames_ > 0; }
 

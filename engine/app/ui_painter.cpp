@@ -6,6 +6,7 @@
 #include "engine/core/app_paths.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl/font.h"
 #include "engine/render/gl/gl_canvas.h"
@@ -16,6 +17,8 @@
 
 namespace engine
 {
+UiPainter& UiPainter::Of(World& world) { return world.System<UiPainter>(); }
+
 namespace
 {
 CanvasRect ToCanvasRect(const Rect& r) { return {r.x, r.y, r.width, r.height}; }

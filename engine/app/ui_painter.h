@@ -8,11 +8,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/world.h"
+#include "engine/core/world_system.h"
 #include "engine/ui/event_system.h"
 
 namespace engine
 {
+class World;
 class Font;
 class GlCanvas;
 class Texture2D;
@@ -22,7 +23,7 @@ class UiPainter : public WorldSystem
 public:
     explicit UiPainter(World& world) : world_(world) {}
 
-    static UiPainter& Of(World& world) { return world.System<UiPainter>(); }
+    static UiPainter& Of(World& world);
 
     /// After the 3D render system (order 100).
     int Order() const override { return 200; }

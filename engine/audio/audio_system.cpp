@@ -7,9 +7,12 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
+#include "engine/core/world.h"
 
 namespace engine
 {
+AudioSystem& AudioSystem::Of(World& world) { return world.System<AudioSystem>(); }
+
 AudioSystem::~AudioSystem()
 {
     for (AudioSource* s : sources_) s->slot_ = -1;

@@ -3,10 +3,11 @@
 // the enabled sources and the listener, then lets the device advance by the frame's real time.
 #include <vector>
 
-#include "engine/core/world.h"
+#include "engine/core/world_system.h"
 
 namespace engine
 {
+class World;
 class AudioListener;
 class AudioSource;
 
@@ -15,7 +16,7 @@ class AudioSystem : public WorldSystem
 public:
     explicit AudioSystem(World&) {}
     ~AudioSystem() override;
-    static AudioSystem& Of(World& world) { return world.System<AudioSystem>(); }
+    static AudioSystem& Of(World& world);
 
     void EndOfFrame() override;
     /// One audio step of realSeconds (EndOfFrame with the frame's unscaled time).

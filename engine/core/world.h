@@ -13,30 +13,10 @@
 #include "engine/core/component.h"
 #include "engine/core/content_unit.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/world_system.h"
 
 namespace engine
 {
-/// A service of the world (physics, routines, tweens, input, rendering) with hooks in the frame.
-class WorldSystem
-{
-public:
-    virtual ~WorldSystem() = default;
-    /// Lower runs first within each hook.
-    virtual int Order() const { return 0; }
-    virtual void BeginFrame() {}
-    virtual void FixedStep(float dt) {}
-    virtual void AfterUpdate() {}
-    virtual void Render() {}
-    virtual void EndOfFrame() {}
-    virtual void ObjectDeactivated(SceneObject&) {}
-    virtual void ComponentDisabled(Component&) {}
-    virtual void ComponentDestroyed(Component&) {}
-    virtual void ObjectDestroyed(SceneObject&) {}
-    virtual void LayerChanged(SceneObject&) {}
-    /// The player gained or lost the game (World::SetFocus).
-    virtual void FocusChanged(bool focused) {}
-};
-
 struct UnitLoadOptions
 {
     bool additive = true;          ///< false: unload every other unit first
@@ -66,25 +46,12 @@ public:
     /// Moves the object's root into the persistent unit, out of reach of unloads.
     void DontDestroyOnLoad(SceneObject& obj);
 
+    /// The first live component of type T (on an active object unless includeInactive), or
+    /// null; every such component. Defined in engine/core/find_objects.h.
     template <class T>
-    T* FindObjectOfType(bool includeInactive = false) const
-    {
-        for (Component* c : components_)
-            if (c && !c->IsDestroying())
-                if (auto* t = dynamic_cast<T*>(c); t && (includeInactive || c->gameObject().ActiveInHierarchy()))
-                    return t;
-        return nullptr;
-    }
+    T* FindObjectOfType(bool includeInactive = false) const;
     template <class T>
-    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const
-    {
-        std::vector<T*> out;
-        for (Component* c : components_)
-            if (c && !c->IsDestroying())
-                if (auto* t = dynamic_cast<T*>(c); t && (includeInactive || c->gameObject().ActiveInHierarchy()))
-                    out.push_back(t);
-        return out;
-    }
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
     /// First active root object with this name, or a path "Root/Child".
     SceneObject* Find(const std::string& path) const;
     std::size_t LiveObjectCount() const { return liveObjects_; }

@@ -4,10 +4,13 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/core/world.h"
 #include "engine/input/scripted_input.h"
 
 namespace engine
 {
+InputSystem& InputSystem::Of(World& world) { return world.System<InputSystem>(); }
+
 InputSystem::InputSystem(World&) : previousActive_(detail::g_activeInput)
 {
     state_.touches.reserve(10);

@@ -9,12 +9,13 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/world.h"
+#include "engine/core/world_system.h"
 #include "engine/input/input_source.h"
 #include "engine/input/input_state.h"
 
 namespace engine
 {
+class World;
 class ScriptedInput;
 
 class InputSystem : public WorldSystem
@@ -25,7 +26,7 @@ public:
     ~InputSystem() override;
 
     /// The world's input system, created on first use.
-    static InputSystem& Of(World& world) { return world.System<InputSystem>(); }
+    static InputSystem& Of(World& world);
 
     int Order() const override { return kOrder; }
     void BeginFrame() override;

@@ -1,6 +1,7 @@
 #include "engine/input/screen.h"
 
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 #include "engine/input/input_system.h"
 
 namespace engine

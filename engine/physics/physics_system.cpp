@@ -5,6 +5,8 @@
 
 #include "engine/core/app_paths.h"
 #include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
 #include "engine/physics/physics_internal.h"
 #include "engine/physics/physics_settings.h"
 

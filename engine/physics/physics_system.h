@@ -20,12 +20,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/world.h"
+#include "engine/core/world_system.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/physics_layers.h"
 
 namespace engine
 {
+class World;
 class Collider;
 class Rigidbody;
 struct PhysicsSettings;

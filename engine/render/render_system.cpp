@@ -4,6 +4,7 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
+#include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/line_renderer.h"
@@ -15,6 +16,8 @@
 
 namespace engine
 {
+RenderSystem& RenderSystem::Of(World& world) { return world.System<RenderSystem>(); }
+
 namespace
 {
 struct Frustum

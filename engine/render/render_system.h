@@ -6,11 +6,13 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/world.h"
+#include "engine/core/object.h"
+#include "engine/core/world_system.h"
 #include "engine/render/camera_view.h"
 
 namespace engine
 {
+class World;
 class Camera;
 class Light;
 class NullRenderer;
@@ -24,7 +26,7 @@ public:
     explicit RenderSystem(World& world);
     ~RenderSystem() override;
 
-    static RenderSystem& Of(World& world) { return world.System<RenderSystem>(); }
+    static RenderSystem& Of(World& world);
 
     /// 3D draws before the UI (which renders at a higher order).
     int Order() const override { return 100; }

@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "engine/core/object.h"
-#include "engine/core/world.h"
+#include "engine/core/world_system.h"
 #include "engine/routine/routine.h"
 
 namespace engine
 {
+class World;
+
 /// A started routine. Safe to keep after the routine has ended: it then reads as not running.
 class RoutineHandle
 {

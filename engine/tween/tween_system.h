@@ -10,12 +10,13 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/world.h"
+#include "engine/core/world_system.h"
 #include "engine/tween/tween_handle.h"
 #include "engine/tween/tween_record.h"
 
 namespace engine
 {
+class World;
 class TweenSystem final : public WorldSystem
 {
 public:

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/scene_object.h"
+#include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
@@ -11,6 +12,8 @@
 
 namespace engine
 {
+EventSystem& EventSystem::Of(World& world) { return world.System<EventSystem>(); }
+
 namespace
 {
 // For two canvases of equal order: true when a is drawn after b (later in the hierarchy).

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/world.h"
+#include "engine/core/world_system.h"
 #include "engine/input/input_state.h"
 #include "engine/input/input_system.h"
 #include "engine/ui/pointer_event.h"
@@ -22,6 +22,7 @@
 
 namespace engine
 {
+class World;
 class Canvas;
 class Graphic;
 
@@ -52,7 +53,7 @@ public:
     explicit EventSystem(World& world);
     ~EventSystem() override;
     /// The world's event system, created on first use (every Canvas asks for it).
-    static EventSystem& Of(World& world) { return world.System<EventSystem>(); }
+    static EventSystem& Of(World& world);
 
     int Order() const override { return kOrder; }
     void BeginFrame() override;

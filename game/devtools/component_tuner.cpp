@@ -11,6 +11,7 @@
 #include "engine/app/debug_gui.h"
 #include "engine/assets/component_registry.h"
 #include "engine/core/content_unit.h"
+#include "engine/core/find_objects.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"

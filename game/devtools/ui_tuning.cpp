@@ -6,6 +6,7 @@
 
 #include "engine/assets/component_registry.h"
 #include "engine/assets/instantiate.h"
+#include "engine/core/find_objects.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"

@@ -6,6 +6,7 @@
 #include "engine/assets/resources.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/world.h"
 #include "engine/render/render_settings.h"
 #include "game/race/character.h"
 #include "game/race/environment_data.h"

@@ -1,5 +1,6 @@
 #include "game/services/game_manager.h"
 
+#include "engine/core/find_objects.h"
 #include "engine/core/time.h"
 #include "game/services/ads_overlay.h"
 #include "game/services/attribution.h"

@@ -10,6 +10,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "engine/core/find_objects.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 

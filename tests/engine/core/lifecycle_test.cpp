@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/find_objects.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "devtools_test_world.h"
+#include "engine/core/find_objects.h"
 #include "engine/render/texture_2d.h"
 #include "game/app/cli_commands.h"
 #include "game/devtools/component_tuner.h"

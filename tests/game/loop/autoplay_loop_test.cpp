@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "engine/core/content_unit.h"
+#include "engine/core/find_objects.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/find_objects.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/input/screen.h"

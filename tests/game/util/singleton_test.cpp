@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/find_objects.h"
 #include "game/util/singleton.h"
 
 using namespace engine;
