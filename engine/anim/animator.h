@@ -17,8 +17,6 @@ namespace engine
 class Animator : public Component
 {
 public:
-    const char* TypeName() const override { return "Animator"; }
-
     std::string controller; ///< asset path of the controller ("Animators/Runner"); read on wake
     float speed = 1;        ///< playback rate; 0 freezes
 

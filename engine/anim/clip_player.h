@@ -15,8 +15,6 @@ namespace engine
 class ClipPlayer : public Component
 {
 public:
-    const char* TypeName() const override { return "ClipPlayer"; }
-
     std::string clips;            ///< asset path of a clip library ("Animators/PowerAnimation"); empty: built-ins only
     std::string playOnEnable;     ///< clip played each time the component becomes enabled; empty: none
     bool useUnscaledTime = false; ///< runs while the game is paused (menus)

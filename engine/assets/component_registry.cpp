@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/assets/ref_path.h"
+#include "engine/core/component_names.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
@@ -129,6 +130,7 @@ ComponentType* ComponentRegistry::AddType(std::string name, std::type_index type
                     name);
         return nullptr;
     }
+    ComponentNames::Set(type, name);
     types_.push_back(std::make_unique<ComponentType>(std::move(name), type, create, is));
     ComponentType* t = types_.back().get();
     byName_.emplace(t->Name(), t);

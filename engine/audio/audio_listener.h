@@ -8,8 +8,6 @@ namespace engine
 class AudioListener : public Component
 {
 public:
-    const char* TypeName() const override { return "AudioListener"; }
-
     /// Master volume 0..1 of every sound.
     static float Volume() { return volume_; }
     static void SetVolume(float v);

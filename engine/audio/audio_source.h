@@ -15,7 +15,6 @@ class AudioClip;
 class AudioSource : public Component
 {
 public:
-    const char* TypeName() const override { return "AudioSource"; }
     AudioSource() { oneShots_.reserve(8); } // several one-shots at once without allocating
     ~AudioSource() override;
 

@@ -50,7 +50,7 @@ public:
     uint8_t Hooks() const { return hooks_; }
 
     /// Type name as registered for content files (empty for unregistered types).
-    virtual const char* TypeName() const { return ""; }
+    const char* TypeName() const;
 
     // Hooks.
     virtual void Awake() {}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/component_names.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
@@ -106,6 +107,8 @@ int SceneObject::RootSiblingIndex() const
 
 Transform& Component::transform() const { return object_->transform(); }
 World& Component::world() const { return object_->world(); }
+
+const char* Component::TypeName() const { return ComponentNames::Of(typeid(*this)); }
 
 bool Component::IsActiveAndEnabled() const { return enabled_ && object_->ActiveInHierarchy(); }
 

@@ -11,7 +11,6 @@ public:
     void SetSize(const Vector3& s) { size_ = s; }
 
     ColliderShape Shape() const override { return {ColliderShape::Kind::Box, 1, size_}; }
-    const char* TypeName() const override { return "BoxCollider"; }
 
 private:
     friend void RegisterPhysicsComponents(ComponentRegistry& registry);

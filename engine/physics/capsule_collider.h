@@ -20,7 +20,6 @@ public:
     {
         return {ColliderShape::Kind::Capsule, direction_, Vector3(radius_, height_, 0.f)};
     }
-    const char* TypeName() const override { return "CapsuleCollider"; }
 
 private:
     friend void RegisterPhysicsComponents(ComponentRegistry& registry);

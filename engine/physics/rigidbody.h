@@ -100,7 +100,6 @@ public:
     void WakeUp();
     bool IsSleeping() const;
 
-    const char* TypeName() const override { return "Rigidbody"; }
     void OnEnable() override;
     void OnDisable() override;
     void OnApplicationQuit() override;

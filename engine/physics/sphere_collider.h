@@ -11,7 +11,6 @@ public:
     void SetRadius(float r) { radius_ = r; }
 
     ColliderShape Shape() const override { return {ColliderShape::Kind::Sphere, 1, Vector3(radius_, 0.f, 0.f)}; }
-    const char* TypeName() const override { return "SphereCollider"; }
 
 private:
     friend void RegisterPhysicsComponents(ComponentRegistry& registry);

@@ -38,8 +38,6 @@ struct ViewportRect
 class Camera : public Component
 {
 public:
-    const char* TypeName() const override { return "Camera"; }
-
     float fieldOfView = 60; ///< vertical, degrees (perspective)
     bool orthographic = false;
     float orthographicSize = 5; ///< half the view height, world units (orthographic)

@@ -23,8 +23,6 @@ enum class LightShadows
 class Light : public Component
 {
 public:
-    const char* TypeName() const override { return "Light"; }
-
     LightType type = LightType::Directional;
     Color color = Color::White();
     float intensity = 1;

@@ -13,7 +13,6 @@ class LineRenderer : public Renderer
 {
 public:
     LineRenderer() : Renderer(RendererKind::Line) { shadowCastingMode = ShadowCastingMode::Off; }
-    const char* TypeName() const override { return "LineRenderer"; }
 
     bool useWorldSpace = true; ///< points are world positions; otherwise in the object's space
     bool loop = false;         ///< joins the last point back to the first

@@ -11,7 +11,6 @@ class MeshRenderer : public Renderer
 {
 public:
     MeshRenderer() : Renderer(RendererKind::Mesh) {}
-    const char* TypeName() const override { return "MeshRenderer"; }
 
     const std::shared_ptr<const Mesh>& GetMesh() const { return mesh_; }
     void SetMesh(std::shared_ptr<const Mesh> mesh) { mesh_ = std::move(mesh); }

@@ -115,7 +115,6 @@ public:
     };
 
     ParticleSystem();
-    const char* TypeName() const override { return "ParticleSystem"; }
 
     MainModule main;
     EmissionModule emission;

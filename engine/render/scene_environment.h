@@ -14,8 +14,6 @@ class Material;
 class SceneEnvironment : public Component
 {
 public:
-    const char* TypeName() const override { return "SceneEnvironment"; }
-
     std::shared_ptr<Material> skybox;
     Color ambientLight{0.21f, 0.23f, 0.26f, 1.f};
     float ambientIntensity = 1;

@@ -8,8 +8,6 @@ namespace engine
 class Button : public Selectable, public PointerClickHandler
 {
 public:
-    const char* TypeName() const override { return "Button"; }
-
     UiEvent<> onClick; ///< set in code
 
     void OnPointerClick(PointerEvent& e) override;

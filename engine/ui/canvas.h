@@ -32,7 +32,6 @@ class Canvas : public UiBehaviour
 {
 public:
     Canvas() : UiBehaviour(UiPart::Canvas) {}
-    const char* TypeName() const override { return "Canvas"; }
 
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     int sortingOrder = 0; ///< higher draws later and takes pointers first

@@ -10,7 +10,6 @@ class CanvasGroup : public UiBehaviour
 {
 public:
     CanvasGroup() : UiBehaviour(UiPart::Group) {}
-    const char* TypeName() const override { return "CanvasGroup"; }
 
     float alpha = 1;
     bool interactable = true;

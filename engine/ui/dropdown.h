@@ -24,7 +24,6 @@ class Dropdown : public Selectable, public PointerClickHandler
 {
 public:
     static constexpr int kListSortingOrder = 30000; ///< the open list is above every screen
-    const char* TypeName() const override { return "Dropdown"; }
 
     std::vector<DropdownOption> options;
     Ref<Text> captionText;

@@ -17,7 +17,6 @@ class RectLayout : public UiBehaviour
 {
 public:
     RectLayout() : UiBehaviour(UiPart::Layout) {}
-    const char* TypeName() const override { return "RectLayout"; }
 
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};

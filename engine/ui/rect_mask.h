@@ -9,6 +9,5 @@ class RectMask : public UiBehaviour
 {
 public:
     RectMask() : UiBehaviour(UiPart::Mask) {}
-    const char* TypeName() const override { return "RectMask"; }
 };
 } // namespace engine

@@ -15,7 +15,6 @@ class ScrollView : public UiBehaviour, public DragHandler, public PointerDownHan
 {
 public:
     ScrollView() : UiBehaviour(UiPart::Control) {}
-    const char* TypeName() const override { return "ScrollView"; }
 
     Ref<RectLayout> content;  ///< the moving rect, a child of the viewport
     Ref<RectLayout> viewport; ///< none: this object's own rect

@@ -19,8 +19,6 @@ enum class SliderDirection : uint8_t
 class Slider : public Selectable, public DragHandler
 {
 public:
-    const char* TypeName() const override { return "Slider"; }
-
     Ref<RectLayout> fillRect;   ///< anchored from the start to the value
     Ref<RectLayout> handleRect; ///< anchored at the value
     SliderDirection direction = SliderDirection::LeftToRight;

@@ -22,8 +22,6 @@ enum class TextAnchor : uint8_t
 class Text : public Graphic
 {
 public:
-    const char* TypeName() const override { return "Text"; }
-
     std::string text;
     std::string font;   ///< resource name; empty uses the renderer's default font
     int fontSize = 40;  ///< canvas units

@@ -8,8 +8,6 @@ namespace engine
 class Toggle : public Selectable, public PointerClickHandler
 {
 public:
-    const char* TypeName() const override { return "Toggle"; }
-
     Ref<Graphic> graphic;       ///< shown while on
     UiEvent<bool> onValueChanged;
 

@@ -48,7 +48,6 @@ bool AutoplayFailed();
 class AutoplayKeeper : public engine::Component
 {
 public:
-    const char* TypeName() const override { return "AutoplayKeeper"; }
     void Update() override;
 
     int races = 1;

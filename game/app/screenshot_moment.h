@@ -54,8 +54,6 @@ public:
         GaveUp, ///< the moment did not come in time, or the picture could not be written
     };
 
-    const char* TypeName() const override { return "ScreenshotMoment"; }
-
     /// Puts a watcher for the request into the world, kept across scene loads.
     static ScreenshotMoment& Add(engine::World& world, const ShotRequest& request);
     /// What the newest watcher came to; Pending before any.

@@ -26,8 +26,6 @@ public:
     /// Folder of the sound clips below the content folder (assets/Audio).
     static constexpr const char* SoundFolder = "Audio";
 
-    const char* TypeName() const override { return "AssetManager"; }
-
     /// Reads the level file once per process. A missing file leaves the list unset (the next
     /// use tries again); a file that is not a level file is reported and also leaves it unset.
     static void LoadLevelData();

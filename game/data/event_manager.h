@@ -97,8 +97,6 @@ public:
     };
     static constexpr int TypeCount = 15;
 
-    const char* TypeName() const override { return "EventManager"; }
-
     /// Appends the handler to the type's chain unless an equal one is there.
     void Subscribe(EventType type, const EventHandler& handler);
     /// Removes the equal handler, if any.

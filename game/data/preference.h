@@ -11,7 +11,6 @@ public:
     static constexpr const char* OPTION_VIBRATION = "OPTION_VIBRATION";
 
     Preference();
-    const char* TypeName() const override { return "Preference"; }
 
     bool SfxOn() const { return sfxOn; }
     void SetSfxOn(bool on);

@@ -57,7 +57,6 @@ public:
     static constexpr const char* SAVE_FILE = "/save.dat";
 
     Profile();
-    const char* TypeName() const override { return "Profile"; }
 
     int CoinAmount() const { return data ? data->nCoins : 0; }
     void SetCoinAmount(int v);

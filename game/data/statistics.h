@@ -8,7 +8,6 @@ public:
     static constexpr const char* RATING_REQUEST_SHOWN = "RatingRequestShown";
 
     Statistics();
-    const char* TypeName() const override { return "Statistics"; }
 
     /// Whether the automatic rating request was ever shown.
     bool RatingRequestShown() const { return ratingRequestShown; }

@@ -12,8 +12,6 @@
 class AutoScreenshot : public engine::Component
 {
 public:
-    const char* TypeName() const override { return "AutoScreenshot"; }
-
     /// Moves on to the next level after each picture; false once the last level is reached.
     static inline bool goNext = true;
     /// Folder the "Preview" folder is made in; empty: the working folder.

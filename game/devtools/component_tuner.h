@@ -19,8 +19,6 @@ class Transform;
 class ComponentTuner : public engine::Component
 {
 public:
-    const char* TypeName() const override { return "ComponentTuner"; }
-
     void Awake() override;
     void Update() override;
     void OnGUI() override;

@@ -12,8 +12,6 @@ class Text;
 class FPS : public engine::Component
 {
 public:
-    const char* TypeName() const override { return "FPS"; }
-
     void Awake() override;
     void Update() override;
 

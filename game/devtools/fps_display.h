@@ -6,8 +6,6 @@
 class FPSDisplay : public engine::Component
 {
 public:
-    const char* TypeName() const override { return "FPSDisplay"; }
-
     void Awake() override;
     void Update() override;
     void OnGUI() override;

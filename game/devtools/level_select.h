@@ -12,8 +12,6 @@ class Dropdown;
 class LevelSelect : public engine::Component
 {
 public:
-    const char* TypeName() const override { return "LevelSelect"; }
-
     void Awake() override;
     void Start() override;
     void OnDestroy() override;

@@ -28,8 +28,6 @@ public:
     /// then the top left again.
     static std::vector<AreaDebug> DefaultPassword();
 
-    const char* TypeName() const override { return "RavoDebug"; }
-
     /// Opens the panel for the life of the component.
     void Open() { opened = true; }
     /// Quadrant of a pointer position in screen pixels, y counted from the bottom.

@@ -15,8 +15,6 @@ class Camera;
 class Screenshoot : public engine::Component
 {
 public:
-    const char* TypeName() const override { return "Screenshoot"; }
-
     static constexpr const char* kFolder = "Screenshots";
 
     /// "Screenshots/screen_{level}_{yyyy-MM-dd_HH-mm-ss}.png" (level 0 without a profile record).

@@ -18,8 +18,6 @@ class UISlider : public engine::Component
 public:
     using Callback = std::function<void(float)>;
 
-    const char* TypeName() const override { return "UISlider"; }
-
     /// Shows name, keeps the callback and the range, and moves the slider to value; the
     /// callback then receives value once.
     void Init(const std::string& name, float value, float min, float max, Callback onValueChanged);

@@ -25,8 +25,6 @@ class UISlider;
 class UITuning : public engine::Component
 {
 public:
-    const char* TypeName() const override { return "UITuning"; }
-
     /// Preference store key of a row.
     static std::string PrefKey(const std::string& key) { return "tunning_" + key; }
 

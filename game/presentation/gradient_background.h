@@ -21,8 +21,6 @@ class Transform;
 class GradientBackground : public engine::Component
 {
 public:
-    const char* TypeName() const override { return "GradientBackground"; }
-
     engine::Ref<engine::Camera> camera;            ///< the camera whose view the quad fills
     engine::Gradient gradient;                     ///< source of the two colours
     const engine::Shader* shader = nullptr;        ///< the quad's material shader (a vertex-colour backdrop when none)

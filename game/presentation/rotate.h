@@ -7,7 +7,6 @@
 class Rotate : public engine::Component
 {
 public:
-    const char* TypeName() const override { return "Rotate"; }
     void Update() override;
 
     engine::Vector3 speed{0}; ///< degrees per second about local x, y, z

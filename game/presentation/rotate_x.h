@@ -6,7 +6,6 @@
 class RotateX : public engine::Component
 {
 public:
-    const char* TypeName() const override { return "RotateX"; }
     void Update() override;
 
     float speed = 0; ///< degrees per second

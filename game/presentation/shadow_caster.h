@@ -31,8 +31,6 @@ constexpr int kTargetHeight = 512;
 class ShadowCaster : public engine::Component
 {
 public:
-    const char* TypeName() const override { return "ShadowCaster"; }
-
     float shadowBias = 0.005f;                                        ///< published as "_ShadowBias"
     float shadowStrength = 0.5f;                                      ///< "_OneMinusShadowStrength" = 1 - 0.5 x this
     const engine::Shader* shader = nullptr;                           ///< replacement shader of the shadow camera
@@ -57,8 +55,6 @@ private:
 class SimpleShadowCaster : public engine::Component
 {
 public:
-    const char* TypeName() const override { return "SimpleShadowCaster"; }
-
     float shadowStrength = 0.5f; ///< "_ShadowStrength" = 0.5 x this
     const engine::Shader* shader = nullptr;
     engine::Ref<engine::Camera> cam;

@@ -25,8 +25,6 @@ class AudioSource;
 class SoundManager : public Singleton<SoundManager>
 {
 public:
-    const char* TypeName() const override { return "SoundManager"; }
-
     /// Loads "Audio/" + key into the cache; none when there is no clip or key is cached already.
     std::shared_ptr<engine::AudioClip> LoadAudioClip(const std::string& key);
     /// The cached clip, else a fresh load (a key without a clip is tried again next time).

@@ -9,7 +9,6 @@ class CameraController : public engine::Component
 public:
     static constexpr float restHeight = 7.5f; ///< units above the road outside a high jump
 
-    const char* TypeName() const override { return "CameraController"; }
     void LateUpdate() override;
 
     float heightDamping = 2; ///< per second, rate at which the height eases to the wanted one

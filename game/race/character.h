@@ -53,7 +53,6 @@ public:
 
     Character();
     ~Character() override;
-    const char* TypeName() const override { return "Character"; }
 
     // Called by the race controller.
     /// Mounts a copy of the rider template, takes the lane from z, hides a bot's preview

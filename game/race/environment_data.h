@@ -17,8 +17,6 @@ class Material;
 class EnvironmentData : public engine::Component
 {
 public:
-    const char* TypeName() const override { return "EnvironmentData"; }
-
     /// The theme record of a name, or null (with an error naming the path) when there is none.
     static const EnvironmentData* Find(const std::string& environmentName);
 

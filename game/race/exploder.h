@@ -12,7 +12,6 @@ class Collider;
 class Exploder : public engine::Component
 {
 public:
-    const char* TypeName() const override { return "Exploder"; }
     /// Switches the trigger on (once; later calls change nothing).
     void Explode();
     bool Exploded() const;

@@ -8,8 +8,6 @@
 class Floor : public engine::Component
 {
 public:
-    const char* TypeName() const override { return "Floor"; }
-
     float Length() const { return length; }
     bool Diged() const { return diged_; }
     /// Back to one whole road piece, no gap.

@@ -45,7 +45,6 @@ public:
 
     Gameplay();
     ~Gameplay() override;
-    const char* TypeName() const override { return "Gameplay"; }
 
     /// The controller of the loaded race scene, or null between scenes.
     static Gameplay* Instance();

@@ -9,7 +9,6 @@
 class GroupObstacle : public Obstacle
 {
 public:
-    const char* TypeName() const override { return "GroupObstacle"; }
     void Init(int index) override;
     void NearHit(Character& character) override;
     void BotFeedback(Character& character) override;

@@ -9,7 +9,6 @@ public:
     static constexpr int layer = 18;   ///< physics layer of a hole's volume
     static constexpr float radius = 7; ///< half the width of the gap it cuts
 
-    const char* TypeName() const override { return "Hole"; }
     bool Diged() const { return diged_; }
     void SetDiged(bool d) { diged_ = d; }
 

@@ -6,6 +6,5 @@
 class HollowTreeObstacle : public Obstacle
 {
 public:
-    const char* TypeName() const override { return "HollowTreeObstacle"; }
     void OnHit(Character& character) override;
 };

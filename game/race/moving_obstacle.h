@@ -20,7 +20,6 @@ public:
     static constexpr float PauseSeconds = 1.0f; ///< standing at each end
     static constexpr float LoopSeconds = 2 * (MoveSeconds + PauseSeconds);
 
-    const char* TypeName() const override { return "MovingObstacle"; }
     void Init(int index) override;
     void OnHit(Character& character) override;
     void NearHit(Character& character) override;

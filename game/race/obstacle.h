@@ -22,8 +22,6 @@ public:
         float lo = 0, hi = 0;
     };
 
-    const char* TypeName() const override { return "Obstacle"; }
-
     /// Set up right after the track lays the obstacle; index is its place in the level's list.
     virtual void Init(int index);
     /// A runner touched the hit volume.

@@ -24,8 +24,6 @@ struct LevelData;
 class Platform : public engine::Component
 {
 public:
-    const char* TypeName() const override { return "Platform"; }
-
     /// Lays the theme, the first floors and the first obstacles of the race controller's level.
     void Init();
     /// Recycling: at most one floor, then at most one obstacle.

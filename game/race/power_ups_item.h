@@ -7,7 +7,6 @@
 class PowerUpsItem : public engine::Component
 {
 public:
-    const char* TypeName() const override { return "PowerUpsItem"; }
     /// Nitro or high jump, even odds; always nitro at profile level 2.
     void RandomType();
     void OnTriggerEnter(engine::Collider& other) override;

@@ -18,8 +18,6 @@ class Texture;
 class Rider : public engine::Component
 {
 public:
-    const char* TypeName() const override { return "Rider"; }
-
     /// Gives the renderer its own copy of its material, keeping the main texture.
     void Init();
     /// Clothes texture; the player's rider also takes the player's skin colour.

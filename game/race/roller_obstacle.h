@@ -14,7 +14,6 @@ public:
     static constexpr float NearPush = -700; ///< N along x, over one physics step
     static constexpr float HitPush = 500;
 
-    const char* TypeName() const override { return "RollerObstacle"; }
     void OnHit(Character& character) override;
     void NearHit(Character& character) override;
     void OnCollisionEnter(const engine::Collision& collision) override;

@@ -15,7 +15,6 @@ public:
     static constexpr float TurnSeconds = 5;      ///< one turn about the track's direction
     static constexpr float TurnDegrees = 359.9f; ///< the turn each loop makes (it starts again at 0)
 
-    const char* TypeName() const override { return "SpinningObstacle"; }
     void Init(int index) override;
     void OnHit(Character& character) override;
 

@@ -8,7 +8,6 @@ class Exploder;
 class StaticObstacle : public Obstacle
 {
 public:
-    const char* TypeName() const override { return "StaticObstacle"; }
     void Init(int index) override;
     void OnHit(Character& character) override;
     /// Puts the pieces to rest until something wakes them.

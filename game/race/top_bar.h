@@ -18,8 +18,6 @@ class Character;
 class TopBar : public engine::Component
 {
 public:
-    const char* TypeName() const override { return "TopBar"; }
-
     /// One marker per runner (index = the runner's Index); the crown to the runner furthest on.
     void Init(const std::vector<engine::Ref<Character>>& characters);
     /// Moves a marker to a fraction of the track (clamped to 0..1); the player's also sets the fill.

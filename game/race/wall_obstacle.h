@@ -7,7 +7,6 @@ class Exploder;
 class WallObstacle : public Obstacle
 {
 public:
-    const char* TypeName() const override { return "WallObstacle"; }
     void Init(int index) override;
     void OnHit(Character& character) override;
     void Sleep() { SleepBodies(); }

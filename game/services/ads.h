@@ -42,8 +42,6 @@ public:
     static constexpr const char* NoVideoText = "No video available at the moment. Try again later";
     static constexpr const char* VideoFailedText = "Video failed to show. Please retry";
 
-    const char* TypeName() const override { return "Ads"; }
-
     /// Starts ad pacing once; later calls do nothing.
     void Init();
     /// Shows an interstitial if pacing allows; true when the SDK had one ready (even if it

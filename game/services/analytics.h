@@ -27,7 +27,6 @@ public:
 
     /// Initialises the game analytics service.
     Analytics();
-    const char* TypeName() const override { return "Analytics"; }
 
     /// Reports an event without parameters (nothing once the game is shutting down).
     static void LogEvent(const std::string& name);

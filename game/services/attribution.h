@@ -19,8 +19,6 @@ public:
     AttributionLogLevel logLevel = AttributionLogLevel::Verbose;
     AttributionEnvironment environment = AttributionEnvironment::Production;
 
-    const char* TypeName() const override { return "Attribution"; }
-
     bool Initialized() const { return initialized_; }
     /// Starts the service, asks for the advertising id, sets "adjust_id".
     void Init();

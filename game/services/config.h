@@ -38,7 +38,6 @@ public:
     static constexpr const char* KeyBannerEnabled = "banner_enabled";
 
     Config();
-    const char* TypeName() const override { return "Config"; }
 
     /// Starts the sequence; does nothing unless the state is None.
     void Init();

@@ -12,8 +12,6 @@ public:
     static bool ServicesReady() { return servicesReady_.load(); }
     static void SetServicesReady(bool ready) { servicesReady_.store(ready); }
 
-    const char* TypeName() const override { return "GameManager"; }
-
     void Awake() override;
     void Update() override;
 

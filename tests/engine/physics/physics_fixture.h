@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/component_registry.h"
 #include "engine/core/world.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/collision.h"
+#include "engine/physics/physics_registration.h"
 #include "engine/physics/physics_settings.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/rigidbody.h"
@@ -54,7 +56,11 @@ protected:
     PhysicsSystem& physics = w.System<PhysicsSystem>();
     std::vector<std::string> log;
 
-    PhysicsTest() { physics.ApplySettings(PhysicsSettings{}); } // defaults, whatever the working folder holds
+    PhysicsTest()
+    {
+        physics.ApplySettings(PhysicsSettings{}); // defaults, whatever the working folder holds
+        RegisterPhysicsComponents(ComponentRegistry::Instance()); // the colliders' type names
+    }
 
     /// One frame of exactly one 50 Hz physics step.
     void Steps(int n = 1)

@@ -29,7 +29,6 @@ namespace
 /// A component with a few registered numbers, standing in for an obstacle or a runner.
 struct Tunable : engine::Component
 {
-    const char* TypeName() const override { return "Tunable"; }
     float speed = 30;
     int lives = 3;
     bool loud = false;

@@ -27,7 +27,6 @@ namespace
 class LeapProbe : public engine::Component
 {
 public:
-    const char* TypeName() const override { return "LeapProbe"; }
     void Update() override
     {
         const Gameplay* gp = Gameplay::Instance();
