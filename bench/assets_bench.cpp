@@ -40,15 +40,9 @@ public:
 void Register()
 {
     auto& reg = ComponentRegistry::Instance();
-    reg.Register<Spin>("BenchSpin")
-        .Field("speed", &Spin::speed)
-        .Field("axis", &Spin::axis)
-        .Field("local", &Spin::local);
-    reg.Register<Tint>("BenchTint").Field("color", &Tint::color).Field("label", &Tint::label);
-    reg.Register<Link>("BenchLink")
-        .Field("target", &Link::target)
-        .Field("spin", &Link::spin)
-        .Field("order", &Link::order);
+    reg.Register<Spin>("BenchSpin").LR_FIELD(Spin, speed).LR_FIELD(Spin, axis).LR_FIELD(Spin, local);
+    reg.Register<Tint>("BenchTint").LR_FIELD(Tint, color).LR_FIELD(Tint, label);
+    reg.Register<Link>("BenchLink").LR_FIELD(Link, target).LR_FIELD(Link, spin).LR_FIELD(Link, order);
 }
 
 // Root with 7 branches of 7 leaves: 1 + 7 + 42 = 50 nodes, each with Spin, Tint and Link;

@@ -8,11 +8,11 @@ namespace engine
 {
 void RegisterAnimComponents(ComponentRegistry& reg)
 {
-    reg.Register<Animator>("Animator").Field("controller", &Animator::controller).Field("speed", &Animator::speed);
+    reg.Register<Animator>("Animator").LR_FIELD(Animator, controller).LR_FIELD(Animator, speed);
     reg.Register<ClipPlayer>("ClipPlayer")
-        .Field("clips", &ClipPlayer::clips)
-        .Field("playOnEnable", &ClipPlayer::playOnEnable)
-        .Field("useUnscaledTime", &ClipPlayer::useUnscaledTime)
-        .Field("speed", &ClipPlayer::speed);
+        .LR_FIELD(ClipPlayer, clips)
+        .LR_FIELD(ClipPlayer, playOnEnable)
+        .LR_FIELD(ClipPlayer, useUnscaledTime)
+        .LR_FIELD(ClipPlayer, speed);
 }
 } // namespace engine

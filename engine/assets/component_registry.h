@@ -4,8 +4,12 @@
 // copying with reference remapping (Instantiate) and inspection (tuning tools).
 //
 //   auto& reg = engine::ComponentRegistry::Instance();
-//   reg.Register<Obstacle>("Obstacle").Field("goodMin", &Obstacle::goodMin);
-//   reg.Register<WallObstacle>("WallObstacle").Base<Obstacle>().Field("exploder", &WallObstacle::exploder);
+//   reg.Register<Obstacle>("Obstacle").LR_FIELD(Obstacle, goodMin);
+//   reg.Register<WallObstacle>("WallObstacle").Base<Obstacle>().LR_FIELD(WallObstacle, exploder);
+//   reg.Register<Rigidbody>("Rigidbody").LR_FIELD(Rigidbody, mass_);   // the field "mass"
+//
+// LR_FIELD names a field after its member, a trailing '_' dropped, so name and member cannot
+// drift apart; Field(name, member) gives a field a name of its own.
 //
 // Registration is explicit: each subsystem offers RegisterXxxComponents(ComponentRegistry&)
 // and the app calls them at start (nothing relies on static initialisers, so static
@@ -121,8 +125,19 @@ private:
     std::vector<std::unique_ptr<FieldInfo>> fields_;
 };
 
+/// Field(name, &Class::member, ...) with the member's name as the field's (a trailing '_' dropped).
+#define LR_FIELD(Class, member, ...)                                                                                   \
+    Field(::engine::detail::MemberFieldName(#member), &Class::member __VA_OPT__(, ) __VA_ARGS__)
+
 namespace detail
 {
+/// "mass_" -> "mass": the name a member gives its field.
+inline std::string MemberFieldName(std::string_view member)
+{
+    if (member.size() > 1 && member.back() == '_') member.remove_suffix(1);
+    return std::string(member);
+}
+
 // Component fields get their owner as Component*; struct fields as the struct itself.
 template <class C>
 C& OwnerAs(void* p)

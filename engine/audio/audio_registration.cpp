@@ -38,15 +38,15 @@ void RegisterAudioComponents(ComponentRegistry& reg)
 {
     reg.RegisterCodec<ClipPtr>("AudioClip", ClipCodec());
     reg.Register<AudioSource>("AudioSource")
-        .Field("clip", &AudioSource::clip)
-        .Field("volume", &AudioSource::volume)
-        .Field("pitch", &AudioSource::pitch)
-        .Field("loop", &AudioSource::loop)
-        .Field("playOnAwake", &AudioSource::playOnAwake)
-        .Field("mute", &AudioSource::mute)
-        .Field("spatialBlend", &AudioSource::spatialBlend)
-        .Field("minDistance", &AudioSource::minDistance)
-        .Field("maxDistance", &AudioSource::maxDistance);
+        .LR_FIELD(AudioSource, clip)
+        .LR_FIELD(AudioSource, volume)
+        .LR_FIELD(AudioSource, pitch)
+        .LR_FIELD(AudioSource, loop)
+        .LR_FIELD(AudioSource, playOnAwake)
+        .LR_FIELD(AudioSource, mute)
+        .LR_FIELD(AudioSource, spatialBlend)
+        .LR_FIELD(AudioSource, minDistance)
+        .LR_FIELD(AudioSource, maxDistance);
     reg.Register<AudioListener>("AudioListener");
 }
 } // namespace engine

@@ -83,24 +83,24 @@ CustomCodec<RC> ConstraintsCodec()
 void RegisterPhysicsComponents(ComponentRegistry& reg)
 {
     reg.Register<Rigidbody>("Rigidbody")
-        .Field("mass", &Rigidbody::mass_)
-        .Field("drag", &Rigidbody::drag_)
-        .Field("angularDrag", &Rigidbody::angularDrag_)
-        .Field("useGravity", &Rigidbody::useGravity_)
-        .Field("isKinematic", &Rigidbody::isKinematic_)
-        .Field("startAsleep", &Rigidbody::startAsleep_)
-        .Field("constraints", &Rigidbody::constraints_, ConstraintsCodec());
+        .LR_FIELD(Rigidbody, mass_)
+        .LR_FIELD(Rigidbody, drag_)
+        .LR_FIELD(Rigidbody, angularDrag_)
+        .LR_FIELD(Rigidbody, useGravity_)
+        .LR_FIELD(Rigidbody, isKinematic_)
+        .LR_FIELD(Rigidbody, startAsleep_)
+        .LR_FIELD(Rigidbody, constraints_, ConstraintsCodec());
     reg.Register<Collider>("Collider")
-        .Field("isTrigger", &Collider::isTrigger_)
-        .Field("center", &Collider::center_)
-        .Field("friction", &Collider::friction_)
-        .Field("bounciness", &Collider::bounciness_);
-    reg.Register<BoxCollider>("BoxCollider").Base<Collider>().Field("size", &BoxCollider::size_);
-    reg.Register<SphereCollider>("SphereCollider").Base<Collider>().Field("radius", &SphereCollider::radius_);
+        .LR_FIELD(Collider, isTrigger_)
+        .LR_FIELD(Collider, center_)
+        .LR_FIELD(Collider, friction_)
+        .LR_FIELD(Collider, bounciness_);
+    reg.Register<BoxCollider>("BoxCollider").Base<Collider>().LR_FIELD(BoxCollider, size_);
+    reg.Register<SphereCollider>("SphereCollider").Base<Collider>().LR_FIELD(SphereCollider, radius_);
     reg.Register<CapsuleCollider>("CapsuleCollider")
         .Base<Collider>()
-        .Field("radius", &CapsuleCollider::radius_)
-        .Field("height", &CapsuleCollider::height_)
-        .Field("direction", &CapsuleCollider::direction_);
+        .LR_FIELD(CapsuleCollider, radius_)
+        .LR_FIELD(CapsuleCollider, height_)
+        .LR_FIELD(CapsuleCollider, direction_);
 }
 } // namespace engine

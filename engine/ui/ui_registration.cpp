@@ -39,87 +39,87 @@ void RegisterUiComponents(ComponentRegistry& reg)
                                                           {"BottomToTop", SliderDirection::BottomToTop},
                                                           {"TopToBottom", SliderDirection::TopToBottom}});
     reg.RegisterStruct<ColorBlock>("ColorBlock")
-        .Field("normalColor", &ColorBlock::normalColor)
-        .Field("highlightedColor", &ColorBlock::highlightedColor)
-        .Field("pressedColor", &ColorBlock::pressedColor)
-        .Field("disabledColor", &ColorBlock::disabledColor)
-        .Field("colorMultiplier", &ColorBlock::colorMultiplier);
+        .LR_FIELD(ColorBlock, normalColor)
+        .LR_FIELD(ColorBlock, highlightedColor)
+        .LR_FIELD(ColorBlock, pressedColor)
+        .LR_FIELD(ColorBlock, disabledColor)
+        .LR_FIELD(ColorBlock, colorMultiplier);
     reg.RegisterStruct<DropdownOption>("DropdownOption")
-        .Field("text", &DropdownOption::text)
-        .Field("sprite", &DropdownOption::sprite);
+        .LR_FIELD(DropdownOption, text)
+        .LR_FIELD(DropdownOption, sprite);
 
     reg.Register<RectLayout>("RectLayout")
-        .Field("anchorMin", &RectLayout::anchorMin)
-        .Field("anchorMax", &RectLayout::anchorMax)
-        .Field("pivot", &RectLayout::pivot)
-        .Field("sizeDelta", &RectLayout::sizeDelta);
+        .LR_FIELD(RectLayout, anchorMin)
+        .LR_FIELD(RectLayout, anchorMax)
+        .LR_FIELD(RectLayout, pivot)
+        .LR_FIELD(RectLayout, sizeDelta);
     reg.Register<Canvas>("Canvas")
-        .Field("renderMode", &Canvas::renderMode)
-        .Field("sortingOrder", &Canvas::sortingOrder)
-        .Field("scaleMode", &Canvas::scaleMode)
-        .Field("referenceResolution", &Canvas::referenceResolution)
-        .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
-        .Field("scaleFactor", &Canvas::scaleFactor)
-        .Field("modal", &Canvas::modal)
-        .Field("worldCamera", &Canvas::worldCamera)
-        .Field("planeDistance", &Canvas::planeDistance);
+        .LR_FIELD(Canvas, renderMode)
+        .LR_FIELD(Canvas, sortingOrder)
+        .LR_FIELD(Canvas, scaleMode)
+        .LR_FIELD(Canvas, referenceResolution)
+        .LR_FIELD(Canvas, matchWidthOrHeight)
+        .LR_FIELD(Canvas, scaleFactor)
+        .LR_FIELD(Canvas, modal)
+        .LR_FIELD(Canvas, worldCamera)
+        .LR_FIELD(Canvas, planeDistance);
     reg.Register<CanvasGroup>("CanvasGroup")
-        .Field("alpha", &CanvasGroup::alpha)
-        .Field("interactable", &CanvasGroup::interactable)
-        .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
+        .LR_FIELD(CanvasGroup, alpha)
+        .LR_FIELD(CanvasGroup, interactable)
+        .LR_FIELD(CanvasGroup, blocksRaycasts);
     reg.Register<RectMask>("RectMask");
 
-    reg.Register<Graphic>("Graphic").Field("color", &Graphic::color).Field("raycastTarget", &Graphic::raycastTarget);
+    reg.Register<Graphic>("Graphic").LR_FIELD(Graphic, color).LR_FIELD(Graphic, raycastTarget);
     reg.Register<Image>("Image")
         .Base<Graphic>()
-        .Field("sprite", &Image::sprite)
-        .Field("type", &Image::type)
-        .Field("fillAmount", &Image::fillAmount)
-        .Field("fillOrigin", &Image::fillOrigin)
-        .Field("cornerRadius", &Image::cornerRadius)
-        .Field("preserveAspect", &Image::preserveAspect);
+        .LR_FIELD(Image, sprite)
+        .LR_FIELD(Image, type)
+        .LR_FIELD(Image, fillAmount)
+        .LR_FIELD(Image, fillOrigin)
+        .LR_FIELD(Image, cornerRadius)
+        .LR_FIELD(Image, preserveAspect);
     reg.Register<Text>("Text")
         .Base<Graphic>()
-        .Field("text", &Text::text)
-        .Field("font", &Text::font)
-        .Field("fontSize", &Text::fontSize)
-        .Field("alignment", &Text::alignment)
-        .Field("bestFit", &Text::bestFit)
-        .Field("minSize", &Text::minSize)
-        .Field("maxSize", &Text::maxSize)
-        .Field("lineSpacing", &Text::lineSpacing);
+        .LR_FIELD(Text, text)
+        .LR_FIELD(Text, font)
+        .LR_FIELD(Text, fontSize)
+        .LR_FIELD(Text, alignment)
+        .LR_FIELD(Text, bestFit)
+        .LR_FIELD(Text, minSize)
+        .LR_FIELD(Text, maxSize)
+        .LR_FIELD(Text, lineSpacing);
 
     reg.Register<Selectable>("Selectable")
-        .Field("interactable", &Selectable::interactable)
-        .Field("targetGraphic", &Selectable::targetGraphic)
-        .Field("colors", &Selectable::colors);
+        .LR_FIELD(Selectable, interactable)
+        .LR_FIELD(Selectable, targetGraphic)
+        .LR_FIELD(Selectable, colors);
     reg.Register<Button>("Button").Base<Selectable>();
-    reg.Register<Toggle>("Toggle").Base<Selectable>().Field("isOn", &Toggle::isOn_).Field("graphic", &Toggle::graphic);
+    reg.Register<Toggle>("Toggle").Base<Selectable>().LR_FIELD(Toggle, isOn_).LR_FIELD(Toggle, graphic);
     reg.Register<Slider>("Slider")
         .Base<Selectable>()
-        .Field("fillRect", &Slider::fillRect)
-        .Field("handleRect", &Slider::handleRect)
-        .Field("direction", &Slider::direction)
-        .Field("minValue", &Slider::minValue_)
-        .Field("maxValue", &Slider::maxValue_)
-        .Field("wholeNumbers", &Slider::wholeNumbers_)
-        .Field("value", &Slider::value_);
+        .LR_FIELD(Slider, fillRect)
+        .LR_FIELD(Slider, handleRect)
+        .LR_FIELD(Slider, direction)
+        .LR_FIELD(Slider, minValue_)
+        .LR_FIELD(Slider, maxValue_)
+        .LR_FIELD(Slider, wholeNumbers_)
+        .LR_FIELD(Slider, value_);
     reg.Register<Dropdown>("Dropdown")
         .Base<Selectable>()
-        .Field("options", &Dropdown::options)
-        .Field("captionText", &Dropdown::captionText)
-        .Field("itemHeight", &Dropdown::itemHeight)
-        .Field("maxListHeight", &Dropdown::maxListHeight)
-        .Field("listFont", &Dropdown::listFont)
-        .Field("listColor", &Dropdown::listColor)
-        .Field("selectedItemColor", &Dropdown::selectedItemColor)
-        .Field("value", &Dropdown::value_);
+        .LR_FIELD(Dropdown, options)
+        .LR_FIELD(Dropdown, captionText)
+        .LR_FIELD(Dropdown, itemHeight)
+        .LR_FIELD(Dropdown, maxListHeight)
+        .LR_FIELD(Dropdown, listFont)
+        .LR_FIELD(Dropdown, listColor)
+        .LR_FIELD(Dropdown, selectedItemColor)
+        .LR_FIELD(Dropdown, value_);
     reg.Register<ScrollView>("ScrollView")
-        .Field("content", &ScrollView::content)
-        .Field("viewport", &ScrollView::viewport)
-        .Field("horizontal", &ScrollView::horizontal)
-        .Field("vertical", &ScrollView::vertical)
-        .Field("inertia", &ScrollView::inertia)
-        .Field("decelerationRate", &ScrollView::decelerationRate);
+        .LR_FIELD(ScrollView, content)
+        .LR_FIELD(ScrollView, viewport)
+        .LR_FIELD(ScrollView, horizontal)
+        .LR_FIELD(ScrollView, vertical)
+        .LR_FIELD(ScrollView, inertia)
+        .LR_FIELD(ScrollView, decelerationRate);
 }
 } // namespace engine

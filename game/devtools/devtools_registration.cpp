@@ -26,29 +26,29 @@ void RegisterDevtoolsComponents(engine::ComponentRegistry& reg)
                                          {"TopRight", Area::TopRight},
                                          {"BottomRight", Area::BottomRight}});
     reg.Register<Ravo::RavoDebug>("RavoDebug")
-        .Field("autoOpen", &Ravo::RavoDebug::autoOpen)
-        .Field("password", &Ravo::RavoDebug::password)
-        .Field("levelListVisible", &Ravo::RavoDebug::levelListVisible)
-        .Field("opened", &Ravo::RavoDebug::opened);
-    reg.Register<FPS>("FPS").Field("fpsText", &FPS::fpsText);
+        .LR_FIELD(Ravo::RavoDebug, autoOpen)
+        .LR_FIELD(Ravo::RavoDebug, password)
+        .LR_FIELD(Ravo::RavoDebug, levelListVisible)
+        .LR_FIELD(Ravo::RavoDebug, opened);
+    reg.Register<FPS>("FPS").LR_FIELD(FPS, fpsText);
     reg.Register<FPSDisplay>("FPSDisplay");
-    reg.Register<LevelSelect>("LevelSelect").Field("dropdown", &LevelSelect::dropdown);
-    reg.Register<AutoScreenshot>("AutoScreenshot").Field("framesToWait", &AutoScreenshot::framesToWait);
-    reg.Register<Screenshoot>("Screenshoot").Field("cam", &Screenshoot::cam);
+    reg.Register<LevelSelect>("LevelSelect").LR_FIELD(LevelSelect, dropdown);
+    reg.Register<AutoScreenshot>("AutoScreenshot").LR_FIELD(AutoScreenshot, framesToWait);
+    reg.Register<Screenshoot>("Screenshoot").LR_FIELD(Screenshoot, cam);
     reg.Register<UISlider>("UISlider")
-        .Field("txtName", &UISlider::txtName)
-        .Field("txtNumb", &UISlider::txtNumb)
-        .Field("slider", &UISlider::slider)
-        .Field("minValue", &UISlider::minValue)
-        .Field("maxValue", &UISlider::maxValue);
+        .LR_FIELD(UISlider, txtName)
+        .LR_FIELD(UISlider, txtNumb)
+        .LR_FIELD(UISlider, slider)
+        .LR_FIELD(UISlider, minValue)
+        .LR_FIELD(UISlider, maxValue);
     reg.Register<UITuning>("UITuning")
-        .Field("toggleHide", &UITuning::toggleHide)
-        .Field("btnSave", &UITuning::btnSave)
-        .Field("btnLoad", &UITuning::btnLoad)
-        .Field("TunningPanel", &UITuning::TunningPanel)
-        .Field("prefab", &UITuning::prefab)
-        .Field("content", &UITuning::content);
+        .LR_FIELD(UITuning, toggleHide)
+        .LR_FIELD(UITuning, btnSave)
+        .LR_FIELD(UITuning, btnLoad)
+        .LR_FIELD(UITuning, TunningPanel)
+        .LR_FIELD(UITuning, prefab)
+        .LR_FIELD(UITuning, content);
     reg.Register<ComponentTuner>("ComponentTuner")
-        .Field("visible", &ComponentTuner::visible)
-        .Field("toggleKey", &ComponentTuner::toggleKey);
+        .LR_FIELD(ComponentTuner, visible)
+        .LR_FIELD(ComponentTuner, toggleKey);
 }

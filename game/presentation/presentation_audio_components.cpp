@@ -7,7 +7,7 @@
 
 void RegisterPresentationAudioComponents(engine::ComponentRegistry& registry)
 {
-    registry.Register<SoundManager>("SoundManager").Field("list", &SoundManager::list);
-    registry.Register<Rotate>("Rotate").Field("speed", &Rotate::speed);
-    registry.Register<RotateX>("RotateX").Field("speed", &RotateX::speed).Field("angle", &RotateX::angle);
+    registry.Register<SoundManager>("SoundManager").LR_FIELD(SoundManager, list);
+    registry.Register<Rotate>("Rotate").LR_FIELD(Rotate, speed);
+    registry.Register<RotateX>("RotateX").LR_FIELD(RotateX, speed).LR_FIELD(RotateX, angle);
 }

@@ -108,14 +108,14 @@ CustomCodec<const Shader*> ShaderCodec()
 void RegisterPresentationRenderComponents(ComponentRegistry& reg)
 {
     reg.Register<GradientBackground>("GradientBackground")
-        .Field("camera", &GradientBackground::camera)
-        .Field("gradient", &GradientBackground::gradient, GradientCodec())
-        .Field("shader", &GradientBackground::shader, ShaderCodec());
+        .LR_FIELD(GradientBackground, camera)
+        .LR_FIELD(GradientBackground, gradient, GradientCodec())
+        .LR_FIELD(GradientBackground, shader, ShaderCodec());
     reg.Register<ShadowCaster>("ShadowCaster")
-        .Field("shadowBias", &ShadowCaster::shadowBias)
-        .Field("shadowStrength", &ShadowCaster::shadowStrength)
-        .Field("shader", &ShadowCaster::shader, ShaderCodec());
+        .LR_FIELD(ShadowCaster, shadowBias)
+        .LR_FIELD(ShadowCaster, shadowStrength)
+        .LR_FIELD(ShadowCaster, shader, ShaderCodec());
     reg.Register<SimpleShadowCaster>("SimpleShadowCaster")
-        .Field("shadowStrength", &SimpleShadowCaster::shadowStrength)
-        .Field("shader", &SimpleShadowCaster::shader, ShaderCodec());
+        .LR_FIELD(SimpleShadowCaster, shadowStrength)
+        .LR_FIELD(SimpleShadowCaster, shader, ShaderCodec());
 }

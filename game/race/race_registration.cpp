@@ -43,105 +43,96 @@ void RegisterRaceComponents(engine::ComponentRegistry& reg)
                                           {"HighJump", PT::HighJump},
                                           {"Boulder", PT::Boulder}});
 
-    reg.Register<TopBar>("TopBar").Field("bar", &TopBar::bar).Field("dot", &TopBar::dot).Field("fill", &TopBar::fill);
+    reg.Register<TopBar>("TopBar").LR_FIELD(TopBar, bar).LR_FIELD(TopBar, dot).LR_FIELD(TopBar, fill);
     reg.Register<CameraController>("CameraController")
-        .Field("heightDamping", &CameraController::heightDamping)
-        .Field("height", &CameraController::height);
+        .LR_FIELD(CameraController, heightDamping)
+        .LR_FIELD(CameraController, height);
 
     reg.Register<Gameplay>("Gameplay")
-        .Field("cameraController", &Gameplay::cameraController)
-        .Field("subCamera", &Gameplay::subCamera)
-        .Field("platform", &Gameplay::platform)
-        .Field("finishLine", &Gameplay::finishLine)
-        .Field("player", &Gameplay::player)
-        .Field("windFx", &Gameplay::windFx)
-        .Field("powerUpsMessageList", &Gameplay::powerUpsMessageList)
-        .Field("powerUpsAnimation", &Gameplay::powerUpsAnimation)
-        .Field("petPlayerName", &Gameplay::petPlayerName)
-        .Field("riderPlayerName", &Gameplay::riderPlayerName)
-        .Field("minJetpackAngle", &Gameplay::minJetpackAngle)
-        .Field("maxJetpackAngle", &Gameplay::maxJetpackAngle)
-        .Field("lowJumpFactor", &Gameplay::lowJumpFactor)
-        .Field("midJumpFactor", &Gameplay::midJumpFactor)
-        .Field("highJumpFactor", &Gameplay::highJumpFactor)
-        .Field("levelText", &Gameplay::levelText)
-        .Field("topBar", &Gameplay::topBar)
-        .Field("winFx", &Gameplay::winFx)
-        .Field("winFxNow", &Gameplay::winFxNow)
-        .Field("positionText", &Gameplay::positionText)
-        .Field("finishPositions", &Gameplay::finishPositions)
-        .Field("characterPrefabs", &Gameplay::characterPrefabs)
-        .Field("playerPetDropdown", &Gameplay::playerPetDropdown)
-        .Field("themeDropdown", &Gameplay::themeDropdown)
-        .Field("randomBotButton", &Gameplay::randomBotButton)
-        .Field("holdGuide", &Gameplay::holdGuide)
-        .Field("releaseGuide", &Gameplay::releaseGuide)
-        .Field("collectBoxText", &Gameplay::collectBoxText);
+        .LR_FIELD(Gameplay, cameraController)
+        .LR_FIELD(Gameplay, subCamera)
+        .LR_FIELD(Gameplay, platform)
+        .LR_FIELD(Gameplay, finishLine)
+        .LR_FIELD(Gameplay, player)
+        .LR_FIELD(Gameplay, windFx)
+        .LR_FIELD(Gameplay, powerUpsMessageList)
+        .LR_FIELD(Gameplay, powerUpsAnimation)
+        .LR_FIELD(Gameplay, petPlayerName)
+        .LR_FIELD(Gameplay, riderPlayerName)
+        .LR_FIELD(Gameplay, minJetpackAngle)
+        .LR_FIELD(Gameplay, maxJetpackAngle)
+        .LR_FIELD(Gameplay, lowJumpFactor)
+        .LR_FIELD(Gameplay, midJumpFactor)
+        .LR_FIELD(Gameplay, highJumpFactor)
+        .LR_FIELD(Gameplay, levelText)
+        .LR_FIELD(Gameplay, topBar)
+        .LR_FIELD(Gameplay, winFx)
+        .LR_FIELD(Gameplay, winFxNow)
+        .LR_FIELD(Gameplay, positionText)
+        .LR_FIELD(Gameplay, finishPositions)
+        .LR_FIELD(Gameplay, characterPrefabs)
+        .LR_FIELD(Gameplay, playerPetDropdown)
+        .LR_FIELD(Gameplay, themeDropdown)
+        .LR_FIELD(Gameplay, randomBotButton)
+        .LR_FIELD(Gameplay, holdGuide)
+        .LR_FIELD(Gameplay, releaseGuide)
+        .LR_FIELD(Gameplay, collectBoxText);
 
     reg.Register<Character>("Character")
-        .Field("enemy", &Character::enemy)
-        .Field("rb", &Character::rb)
-        .Field("lineRenderer", &Character::lineRenderer)
-        .Field("animator", &Character::animator)
-        .Field("model", &Character::model)
-        .Field("riderTransform", &Character::riderTransform)
-        .Field("powerUpsFxList", &Character::powerUpsFxList)
-        .Field("speed", &Character::speed)
-        .Field("baseSpeed", &Character::baseSpeed)
-        .Field("sleepTimeInLoop", &Character::sleepTimeInLoop)
-        .Field("powerUpsTime", &Character::powerUpsTime);
+        .LR_FIELD(Character, enemy)
+        .LR_FIELD(Character, rb)
+        .LR_FIELD(Character, lineRenderer)
+        .LR_FIELD(Character, animator)
+        .LR_FIELD(Character, model)
+        .LR_FIELD(Character, riderTransform)
+        .LR_FIELD(Character, powerUpsFxList)
+        .LR_FIELD(Character, speed)
+        .LR_FIELD(Character, baseSpeed)
+        .LR_FIELD(Character, sleepTimeInLoop)
+        .LR_FIELD(Character, powerUpsTime);
 
-    reg.Register<Rider>("Rider")
-        .Field("meshRenderer", &Rider::meshRenderer)
-        .Field("texture", &Rider::texture)
-        .Field("hatTransform", &Rider::hatTransform);
+    reg.Register<Rider>("Rider").LR_FIELD(Rider, meshRenderer).LR_FIELD(Rider, texture).LR_FIELD(Rider, hatTransform);
 
     reg.Register<Obstacle>("Obstacle")
-        .Field("minAngle", &Obstacle::minAngle)
-        .Field("maxAngle", &Obstacle::maxAngle)
-        .Field("offset", &Obstacle::offset)
-        .Field("instruction", &Obstacle::instruction)
-        .Field("powerUps", &Obstacle::powerUps);
+        .LR_FIELD(Obstacle, minAngle)
+        .LR_FIELD(Obstacle, maxAngle)
+        .LR_FIELD(Obstacle, offset)
+        .LR_FIELD(Obstacle, instruction)
+        .LR_FIELD(Obstacle, powerUps);
     reg.Register<StaticObstacle>("StaticObstacle")
         .Base<Obstacle>()
-        .Field("exploderTop", &StaticObstacle::exploderTop)
-        .Field("exploderMid", &StaticObstacle::exploderMid)
-        .Field("exploderBot", &StaticObstacle::exploderBot);
-    reg.Register<WallObstacle>("WallObstacle").Base<Obstacle>().Field("exploder", &WallObstacle::exploder);
+        .LR_FIELD(StaticObstacle, exploderTop)
+        .LR_FIELD(StaticObstacle, exploderMid)
+        .LR_FIELD(StaticObstacle, exploderBot);
+    reg.Register<WallObstacle>("WallObstacle").Base<Obstacle>().LR_FIELD(WallObstacle, exploder);
     reg.Register<MovingObstacle>("MovingObstacle")
         .Base<Obstacle>()
-        .Field("boxCollider", &MovingObstacle::boxCollider)
-        .Field("rb", &MovingObstacle::rb)
-        .Field("startPosition", &MovingObstacle::startPosition)
-        .Field("endPosition", &MovingObstacle::endPosition);
+        .LR_FIELD(MovingObstacle, boxCollider)
+        .LR_FIELD(MovingObstacle, rb)
+        .LR_FIELD(MovingObstacle, startPosition)
+        .LR_FIELD(MovingObstacle, endPosition);
     reg.Register<SpinningObstacle>("SpinningObstacle")
         .Base<Obstacle>()
-        .Field("collider", &SpinningObstacle::collider)
-        .Field("rb", &SpinningObstacle::rb);
-    reg.Register<RollerObstacle>("RollerObstacle").Base<Obstacle>().Field("rb", &RollerObstacle::rb);
+        .LR_FIELD(SpinningObstacle, collider)
+        .LR_FIELD(SpinningObstacle, rb);
+    reg.Register<RollerObstacle>("RollerObstacle").Base<Obstacle>().LR_FIELD(RollerObstacle, rb);
     reg.Register<HollowTreeObstacle>("HollowTreeObstacle").Base<Obstacle>();
-    reg.Register<GroupObstacle>("GroupObstacle").Base<Obstacle>().Field("obstacles", &GroupObstacle::obstacles);
+    reg.Register<GroupObstacle>("GroupObstacle").Base<Obstacle>().LR_FIELD(GroupObstacle, obstacles);
     reg.Register<Hole>("Hole").Base<Obstacle>();
 
-    reg.Register<PowerUpsItem>("PowerUpsItem").Field("power", &PowerUpsItem::power);
-    reg.Register<Exploder>("Exploder")
-        .Field("collider", &Exploder::collider)
-        .Field("force", &Exploder::force)
-        .Field("noise", &Exploder::noise);
+    reg.Register<PowerUpsItem>("PowerUpsItem").LR_FIELD(PowerUpsItem, power);
+    reg.Register<Exploder>("Exploder").LR_FIELD(Exploder, collider).LR_FIELD(Exploder, force).LR_FIELD(Exploder, noise);
 
-    reg.Register<Floor>("Floor")
-        .Field("length", &Floor::length)
-        .Field("leftRoad", &Floor::leftRoad)
-        .Field("rightRoad", &Floor::rightRoad);
+    reg.Register<Floor>("Floor").LR_FIELD(Floor, length).LR_FIELD(Floor, leftRoad).LR_FIELD(Floor, rightRoad);
     reg.Register<Platform>("Platform")
-        .Field("respawnRange", &Platform::respawnRange)
-        .Field("obstaclePool", &Platform::obstaclePool)
-        .Field("invisibleFloor", &Platform::invisibleFloor)
-        .Field("startObstacleAmount", &Platform::startObstacleAmount)
-        .Field("startFloorAmount", &Platform::startFloorAmount);
+        .LR_FIELD(Platform, respawnRange)
+        .LR_FIELD(Platform, obstaclePool)
+        .LR_FIELD(Platform, invisibleFloor)
+        .LR_FIELD(Platform, startObstacleAmount)
+        .LR_FIELD(Platform, startFloorAmount);
     reg.Register<EnvironmentData>("EnvironmentData")
-        .Field("floors", &EnvironmentData::floors)
-        .Field("obstacles", &EnvironmentData::obstacles)
-        .Field("skybox", &EnvironmentData::skybox)
-        .Field("fogColor", &EnvironmentData::fogColor);
+        .LR_FIELD(EnvironmentData, floors)
+        .LR_FIELD(EnvironmentData, obstacles)
+        .LR_FIELD(EnvironmentData, skybox)
+        .LR_FIELD(EnvironmentData, fogColor);
 }

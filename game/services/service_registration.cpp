@@ -12,6 +12,6 @@ void RegisterServiceComponents(engine::ComponentRegistry& registry)
     registry.Register<GameManager>("GameManager");
     registry.Register<Config>("Config");
     registry.Register<Attribution>("Attribution");
-    registry.Register<Ravo::Ads>("Ads").Field("interstitialLoadDelayTime", &Ravo::Ads::interstitialLoadDelayTime);
+    registry.Register<Ravo::Ads>("Ads").LR_FIELD(Ravo::Ads, interstitialLoadDelayTime);
     registry.Register<Analytics>("Analytics");
 }

@@ -20,52 +20,52 @@ void RegisterScreenComponents(engine::ComponentRegistry& reg)
             {[](engine::SceneObject& o) -> engine::Component* { return o.GetComponent<engine::CanvasGroup>(); },
              [](engine::Component& c, float v) { static_cast<engine::CanvasGroup&>(c).alpha = v; }});
     reg.Register<SceneManager>("SceneManager")
-        .Field("loadingScreen", &SceneManager::loadingScreen)
-        .Field("popupShield", &SceneManager::popupShield)
-        .Field("loadingShield", &SceneManager::loadingShield)
-        .Field("loadTimeout", &SceneManager::loadTimeout);
-    reg.Register<SceneBase>("SceneBase").Field("aliveAfterClose", &SceneBase::aliveAfterClose);
+        .LR_FIELD(SceneManager, loadingScreen)
+        .LR_FIELD(SceneManager, popupShield)
+        .LR_FIELD(SceneManager, loadingShield)
+        .LR_FIELD(SceneManager, loadTimeout);
+    reg.Register<SceneBase>("SceneBase").LR_FIELD(SceneBase, aliveAfterClose);
     reg.Register<Scene>("Scene").Base<SceneBase>();
-    reg.Register<Popup>("Popup").Base<SceneBase>().Field("animation", &Popup::animation);
-    reg.Register<PopupAnimation>("PopupAnimation").Field("popup", &PopupAnimation::popup);
+    reg.Register<Popup>("Popup").Base<SceneBase>().LR_FIELD(Popup, animation);
+    reg.Register<PopupAnimation>("PopupAnimation").LR_FIELD(PopupAnimation, popup);
     reg.Register<PopupFlyingAnimation>("PopupFlyingAnimation")
         .Base<PopupAnimation>()
-        .Field("target", &PopupFlyingAnimation::target)
-        .Field("from", &PopupFlyingAnimation::from)
-        .Field("to", &PopupFlyingAnimation::to);
+        .LR_FIELD(PopupFlyingAnimation, target)
+        .LR_FIELD(PopupFlyingAnimation, from)
+        .LR_FIELD(PopupFlyingAnimation, to);
     reg.Register<PopupPoppingAnimation>("PopupPoppingAnimation").Base<PopupAnimation>();
-    reg.Register<SceneShield>("SceneShield").Field("image", &SceneShield::image);
-    reg.Register<LoadingShield>("LoadingShield").Base<SceneShield>().Field("icon", &LoadingShield::icon);
-    reg.Register<CustomToggle>("CustomToggle").Field("on", &CustomToggle::on).Field("off", &CustomToggle::off);
+    reg.Register<SceneShield>("SceneShield").LR_FIELD(SceneShield, image);
+    reg.Register<LoadingShield>("LoadingShield").Base<SceneShield>().LR_FIELD(LoadingShield, icon);
+    reg.Register<CustomToggle>("CustomToggle").LR_FIELD(CustomToggle, on).LR_FIELD(CustomToggle, off);
     reg.Register<UIHome>("UIHome")
         .Base<Scene>()
-        .Field("canvasGroup", &UIHome::canvasGroup)
-        .Field("levelText", &UIHome::levelText)
-        .Field("rateButton", &UIHome::rateButton)
-        .Field("settingsButton", &UIHome::settingsButton)
-        .Field("shopButton", &UIHome::shopButton);
+        .LR_FIELD(UIHome, canvasGroup)
+        .LR_FIELD(UIHome, levelText)
+        .LR_FIELD(UIHome, rateButton)
+        .LR_FIELD(UIHome, settingsButton)
+        .LR_FIELD(UIHome, shopButton);
     reg.Register<UIResult>("UIResult")
         .Base<Scene>()
-        .Field("nextButton", &UIResult::nextButton)
-        .Field("placeText", &UIResult::placeText)
-        .Field("headlineText", &UIResult::headlineText)
-        .Field("placeRim", &UIResult::placeRim)
-        .Field("placeFace", &UIResult::placeFace);
+        .LR_FIELD(UIResult, nextButton)
+        .LR_FIELD(UIResult, placeText)
+        .LR_FIELD(UIResult, headlineText)
+        .LR_FIELD(UIResult, placeRim)
+        .LR_FIELD(UIResult, placeFace);
     reg.Register<UIGameplay>("UIGameplay").Base<Scene>();
     reg.Register<UISettings>("UISettings")
         .Base<Popup>()
-        .Field("sfxToggle", &UISettings::sfxToggle)
-        .Field("vibrateToggle", &UISettings::vibrateToggle)
-        .Field("noAdsButton", &UISettings::noAdsButton)
-        .Field("fbButton", &UISettings::fbButton)
-        .Field("sfxButton", &UISettings::sfxButton)
-        .Field("vibrateButton", &UISettings::vibrateButton)
-        .Field("closeButton", &UISettings::closeButton);
+        .LR_FIELD(UISettings, sfxToggle)
+        .LR_FIELD(UISettings, vibrateToggle)
+        .LR_FIELD(UISettings, noAdsButton)
+        .LR_FIELD(UISettings, fbButton)
+        .LR_FIELD(UISettings, sfxButton)
+        .LR_FIELD(UISettings, vibrateButton)
+        .LR_FIELD(UISettings, closeButton);
     reg.Register<UIRate>("UIRate")
         .Base<Popup>()
-        .Field("thankButton", &UIRate::thankButton)
-        .Field("buttons", &UIRate::buttons)
-        .Field("starButtons", &UIRate::starButtons)
-        .Field("closeButton", &UIRate::closeButton);
-    reg.Register<UIExit>("UIExit").Base<Popup>().Field("backButton", &UIExit::backButton).Field("exitButton", &UIExit::exitButton);
+        .LR_FIELD(UIRate, thankButton)
+        .LR_FIELD(UIRate, buttons)
+        .LR_FIELD(UIRate, starButtons)
+        .LR_FIELD(UIRate, closeButton);
+    reg.Register<UIExit>("UIExit").Base<Popup>().LR_FIELD(UIExit, backButton).LR_FIELD(UIExit, exitButton);
 }

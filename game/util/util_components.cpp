@@ -5,5 +5,5 @@
 
 void RegisterUtilComponents(engine::ComponentRegistry& registry)
 {
-    registry.Register<Ravo::StringList>("StringList").Field("strings", &Ravo::StringList::strings);
+    registry.Register<Ravo::StringList>("StringList").LR_FIELD(Ravo::StringList, strings);
 }

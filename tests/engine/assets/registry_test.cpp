@@ -20,7 +20,29 @@ class Stray : public Component
 public:
     int n = 0;
 };
+
+class Named : public Component
+{
+public:
+    float speed_ = 0;
+    int lives = 0;
+};
 } // namespace
+
+TEST_F(RegistryTest, AComponentIsNamedByItsRegistrationAndAFieldByItsMember)
+{
+    auto& reg = ComponentRegistry::Instance();
+    reg.Register<Named>("NamedProbe").LR_FIELD(Named, speed_).LR_FIELD(Named, lives).Field("hearts", &Named::lives);
+    Named probe;
+    EXPECT_STREQ(probe.TypeName(), "NamedProbe");
+    EXPECT_STREQ(Stray().TypeName(), "") << "an unregistered class has no type name";
+    const ComponentType* type = reg.TypeOf<Named>();
+    ASSERT_NE(type, nullptr);
+    EXPECT_NE(type->FindField("speed"), nullptr) << "the member's trailing '_' is not part of the name";
+    EXPECT_EQ(type->FindField("speed_"), nullptr);
+    EXPECT_NE(type->FindField("lives"), nullptr);
+    EXPECT_NE(type->FindField("hearts"), nullptr) << "a field may still take a name of its own";
+}
 
 TEST_F(RegistryTest, RegisteringTwiceIsHarmlessAndConflictsAreRefused)
 {
@@ -34,7 +56,7 @@ TEST_F(RegistryTest, RegisteringTwiceIsHarmlessAndConflictsAreRefused)
     EXPECT_EQ(wall->Fields().size(), fields);
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
 
-    reg.Register<Stray>("Burst").Field("n", &Stray::n); // name taken by another class
+    reg.Register<Stray>("Burst").LR_FIELD(Stray, n); // name taken by another class
     EXPECT_TRUE(log.Contains(LogLevel::Error, "'Burst' is taken"));
     EXPECT_EQ(reg.TypeOf<Stray>(), nullptr);
     EXPECT_EQ(reg.Find("Burst")->Type(), std::type_index(typeid(Burst)));

@@ -124,9 +124,9 @@ inline void RegisterTestComponents()
     auto& reg = ComponentRegistry::Instance();
     reg.RegisterEnum<Lane>("Lane", {{"Top", Lane::Top}, {"Middle", Lane::Middle}, {"Bottom", Lane::Bottom}});
     reg.RegisterStruct<BotEntry>("BotEntry")
-        .Field("pet", &BotEntry::pet)
-        .Field("skill", &BotEntry::skill)
-        .Field("marker", &BotEntry::marker);
+        .LR_FIELD(BotEntry, pet)
+        .LR_FIELD(BotEntry, skill)
+        .LR_FIELD(BotEntry, marker);
     reg.RegisterCodec<Curve>("Curve", {[](const nlohmann::json& j, Curve& c, std::string& error) {
                                            if (!j.is_string()) {
                                                error = "expected \"x,y,...\"";
@@ -142,49 +142,46 @@ inline void RegisterTestComponents()
                                            for (float x : c.xs) s += (s.empty() ? "" : ",") + std::to_string(x);
                                            return nlohmann::json(s);
                                        }});
-    reg.Register<Burst>("Burst").Field("power", &Burst::power);
-    reg.Register<Obstacle>("Obstacle").Field("goodMin", &Obstacle::goodMin).Field("goodMax", &Obstacle::goodMax);
+    reg.Register<Burst>("Burst").LR_FIELD(Burst, power);
+    reg.Register<Obstacle>("Obstacle").LR_FIELD(Obstacle, goodMin).LR_FIELD(Obstacle, goodMax);
     reg.Register<WallObstacle>("WallObstacle")
         .Base<Obstacle>()
-        .Field("exploder", &WallObstacle::exploder)
-        .Field("burst", &WallObstacle::burst)
-        .Field("any", &WallObstacle::any)
-        .Field("pieces", &WallObstacle::pieces);
-    reg.Register<Course>("Course")
-        .Field("first", &Course::first)
-        .Field("secondBurst", &Course::secondBurst)
-        .Field("walls", &Course::walls);
+        .LR_FIELD(WallObstacle, exploder)
+        .LR_FIELD(WallObstacle, burst)
+        .LR_FIELD(WallObstacle, any)
+        .LR_FIELD(WallObstacle, pieces);
+    reg.Register<Course>("Course").LR_FIELD(Course, first).LR_FIELD(Course, secondBurst).LR_FIELD(Course, walls);
     reg.Register<AllFields>("AllFields")
-        .Field("b", &AllFields::b)
-        .Field("i", &AllFields::i)
-        .Field("f", &AllFields::f)
-        .Field("d", &AllFields::d)
-        .Field("s", &AllFields::s)
-        .Field("lane", &AllFields::lane)
-        .Field("laneNum", &AllFields::laneNum)
-        .Field("v2", &AllFields::v2)
-        .Field("v3", &AllFields::v3)
-        .Field("v4", &AllFields::v4)
-        .Field("q", &AllFields::q)
-        .Field("c1", &AllFields::c1)
-        .Field("c2", &AllFields::c2)
-        .Field("c3", &AllFields::c3)
-        .Field("c4", &AllFields::c4)
-        .Field("ints", &AllFields::ints)
-        .Field("strs", &AllFields::strs)
-        .Field("bools", &AllFields::bools)
-        .Field("points", &AllFields::points)
-        .Field("lanes", &AllFields::lanes)
-        .Field("small", &AllFields::small)
-        .Field("big", &AllFields::big)
-        .Field("bot", &AllFields::bot)
-        .Field("bots", &AllFields::bots)
-        .Field("curve", &AllFields::curve)
-        .Field("self", &AllFields::self)
-        .Field("marker", &AllFields::marker)
-        .Field("burst", &AllFields::burst)
-        .Field("anyComp", &AllFields::anyComp);
-    reg.Register<AwakeProbe>("AwakeProbe").Field("target", &AwakeProbe::target).Field("burst", &AwakeProbe::burst);
+        .LR_FIELD(AllFields, b)
+        .LR_FIELD(AllFields, i)
+        .LR_FIELD(AllFields, f)
+        .LR_FIELD(AllFields, d)
+        .LR_FIELD(AllFields, s)
+        .LR_FIELD(AllFields, lane)
+        .LR_FIELD(AllFields, laneNum)
+        .LR_FIELD(AllFields, v2)
+        .LR_FIELD(AllFields, v3)
+        .LR_FIELD(AllFields, v4)
+        .LR_FIELD(AllFields, q)
+        .LR_FIELD(AllFields, c1)
+        .LR_FIELD(AllFields, c2)
+        .LR_FIELD(AllFields, c3)
+        .LR_FIELD(AllFields, c4)
+        .LR_FIELD(AllFields, ints)
+        .LR_FIELD(AllFields, strs)
+        .LR_FIELD(AllFields, bools)
+        .LR_FIELD(AllFields, points)
+        .LR_FIELD(AllFields, lanes)
+        .LR_FIELD(AllFields, small)
+        .LR_FIELD(AllFields, big)
+        .LR_FIELD(AllFields, bot)
+        .LR_FIELD(AllFields, bots)
+        .LR_FIELD(AllFields, curve)
+        .LR_FIELD(AllFields, self)
+        .LR_FIELD(AllFields, marker)
+        .LR_FIELD(AllFields, burst)
+        .LR_FIELD(AllFields, anyComp);
+    reg.Register<AwakeProbe>("AwakeProbe").LR_FIELD(AwakeProbe, target).LR_FIELD(AwakeProbe, burst);
 }
 
 /// Points the content folder at the fixtures and starts from an empty cache.

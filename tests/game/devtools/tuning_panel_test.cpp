@@ -44,10 +44,7 @@ protected:
         auto& reg = engine::ComponentRegistry::Instance();
         engine::RegisterUiComponents(reg); // rows are copied through the registered fields
         RegisterDevtoolsComponents(reg);
-        reg.Register<Tunable>("Tunable")
-            .Field("speed", &Tunable::speed)
-            .Field("lives", &Tunable::lives)
-            .Field("loud", &Tunable::loud);
+        reg.Register<Tunable>("Tunable").LR_FIELD(Tunable, speed).LR_FIELD(Tunable, lives).LR_FIELD(Tunable, loud);
         engine::PreferenceStore::Default().DeleteAll();
 
         using namespace engine;

@@ -21,10 +21,7 @@ class ObjectPoolTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ComponentRegistry::Instance()
-            .Register<Coin>("PoolTestCoin")
-            .Field("value", &Coin::value)
-            .Field("sparkle", &Coin::sparkle);
+        ComponentRegistry::Instance().Register<Coin>("PoolTestCoin").LR_FIELD(Coin, value).LR_FIELD(Coin, sparkle);
     }
 };
 } // namespace
