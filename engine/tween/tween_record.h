@@ -15,6 +15,15 @@ namespace engine
 {
 namespace detail
 {
+/// Bits of the axes a transform tween writes; the others keep their value.
+enum TweenAxes : uint8_t
+{
+    kTweenAxisX = 1,
+    kTweenAxisY = 2,
+    kTweenAxisZ = 4,
+    kTweenAllAxes = kTweenAxisX | kTweenAxisY | kTweenAxisZ,
+};
+
 enum class TweenKind : uint8_t
 {
     Interval, ///< no value: delayed calls
@@ -75,7 +84,7 @@ struct TweenRecord
     bool playing = true, started = false, complete = false, unscaled = false;
     bool nested = false; ///< driven by a sequence
     bool inert = false;  ///< in a sequence, its object died: skipped from then on
-    uint8_t axes = 7;    ///< transform tweens: bit per axis written
+    uint8_t axes = kTweenAllAxes; ///< transform tweens: the TweenAxes written
     uint8_t callbacks = 0;
     float delay = 0, delayElapsed = 0, duration = 0, pos = 0;
     int loops = 1, loopsDone = 0;

@@ -14,6 +14,7 @@ namespace engine
 {
 namespace
 {
+using detail::kTweenAllAxes;
 using detail::TweenKind;
 using detail::TweenRecord;
 using State = TweenRecord::State;
@@ -140,7 +141,7 @@ detail::TweenId TweenSystem::Create(TweenKind kind)
     r.loopType = LoopType::Restart;
     r.playing = true;
     r.started = r.complete = r.unscaled = r.nested = r.inert = false;
-    r.axes = 7;
+    r.axes = kTweenAllAxes;
     r.delay = r.delayElapsed = r.duration = r.pos = 0;
     r.loops = 1;
     r.loopsDone = 0;
@@ -351,7 +352,7 @@ bool TweenSystem::ApplyValue(Record& r)
         }
         Transform& t = o->transform();
         Vector3 out(v);
-        if (r.axes != 7) {
+        if (r.axes != kTweenAllAxes) {
             const Vector3 cur = ReadVector(r, t);
             for (int i = 0; i < 3; ++i)
                 if (!(r.axes & (1 << i))) out[i] = cur[i];

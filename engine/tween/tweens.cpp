@@ -10,6 +10,10 @@ namespace engine
 {
 namespace
 {
+using detail::kTweenAllAxes;
+using detail::kTweenAxisX;
+using detail::kTweenAxisY;
+using detail::kTweenAxisZ;
 using detail::TweenKind;
 using detail::TweenRecord;
 
@@ -127,51 +131,51 @@ TweenHandle Tweens::Virtual(float from, float to, float duration, Setter<float> 
 
 TweenHandle Tweens::Move(Transform& t, Vector3 end, float duration)
 {
-    return MakeTransform(TweenKind::Position, t, end, 7, duration);
+    return MakeTransform(TweenKind::Position, t, end, kTweenAllAxes, duration);
 }
 TweenHandle Tweens::MoveX(Transform& t, float end, float duration)
 {
-    return MakeTransform(TweenKind::Position, t, OnAxis(0, end), 1, duration);
+    return MakeTransform(TweenKind::Position, t, OnAxis(0, end), kTweenAxisX, duration);
 }
 TweenHandle Tweens::MoveY(Transform& t, float end, float duration)
 {
-    return MakeTransform(TweenKind::Position, t, OnAxis(1, end), 2, duration);
+    return MakeTransform(TweenKind::Position, t, OnAxis(1, end), kTweenAxisY, duration);
 }
 TweenHandle Tweens::MoveZ(Transform& t, float end, float duration)
 {
-    return MakeTransform(TweenKind::Position, t, OnAxis(2, end), 4, duration);
+    return MakeTransform(TweenKind::Position, t, OnAxis(2, end), kTweenAxisZ, duration);
 }
 TweenHandle Tweens::LocalMove(Transform& t, Vector3 end, float duration)
 {
-    return MakeTransform(TweenKind::LocalPosition, t, end, 7, duration);
+    return MakeTransform(TweenKind::LocalPosition, t, end, kTweenAllAxes, duration);
 }
 TweenHandle Tweens::LocalMoveX(Transform& t, float end, float duration)
 {
-    return MakeTransform(TweenKind::LocalPosition, t, OnAxis(0, end), 1, duration);
+    return MakeTransform(TweenKind::LocalPosition, t, OnAxis(0, end), kTweenAxisX, duration);
 }
 TweenHandle Tweens::LocalMoveY(Transform& t, float end, float duration)
 {
-    return MakeTransform(TweenKind::LocalPosition, t, OnAxis(1, end), 2, duration);
+    return MakeTransform(TweenKind::LocalPosition, t, OnAxis(1, end), kTweenAxisY, duration);
 }
 TweenHandle Tweens::LocalMoveZ(Transform& t, float end, float duration)
 {
-    return MakeTransform(TweenKind::LocalPosition, t, OnAxis(2, end), 4, duration);
+    return MakeTransform(TweenKind::LocalPosition, t, OnAxis(2, end), kTweenAxisZ, duration);
 }
 TweenHandle Tweens::Rotate(Transform& t, Vector3 endDegrees, float duration, RotateMode mode)
 {
-    return MakeTransform(TweenKind::Rotation, t, endDegrees, 7, duration, mode);
+    return MakeTransform(TweenKind::Rotation, t, endDegrees, kTweenAllAxes, duration, mode);
 }
 TweenHandle Tweens::LocalRotate(Transform& t, Vector3 endDegrees, float duration, RotateMode mode)
 {
-    return MakeTransform(TweenKind::LocalRotation, t, endDegrees, 7, duration, mode);
+    return MakeTransform(TweenKind::LocalRotation, t, endDegrees, kTweenAllAxes, duration, mode);
 }
 TweenHandle Tweens::Scale(Transform& t, Vector3 end, float duration)
 {
-    return MakeTransform(TweenKind::Scale, t, end, 7, duration);
+    return MakeTransform(TweenKind::Scale, t, end, kTweenAllAxes, duration);
 }
 TweenHandle Tweens::Scale(Transform& t, float end, float duration)
 {
-    return MakeTransform(TweenKind::Scale, t, Vector3(end), 7, duration);
+    return MakeTransform(TweenKind::Scale, t, Vector3(end), kTweenAllAxes, duration);
 }
 
 SequenceHandle Tweens::Sequence()
