@@ -311,6 +311,11 @@ TEST_F(RoutineTest, StartingOnAnInactiveObjectIsRefusedWithAWarning)
     RoutineHandle ok = StartRoutine(host, host.Forever(&destroyed, &steps));
     EXPECT_TRUE(ok.IsRunning());
     EXPECT_EQ(steps, 1);
+    // The refused routine never ran a step, so it had nothing to tear down; the running one's
+    // frame goes with its owner (here, while the counters it writes to are still alive).
+    EXPECT_EQ(destroyed, 0);
+    w.DestroyImmediate(&host.gameObject());
+    EXPECT_EQ(destroyed, 1);
 }
 
 TEST_F(RoutineTest, ARoutineMayDestroyItsOwnOwnerAndStopItself)
