@@ -22,6 +22,7 @@ void RacePause::Set(Reason reason, bool on, engine::SceneObject& raceRoot)
 
 void RacePause::Hold(engine::SceneObject& raceRoot)
 {
+    heldAt_ = engine::Time::RealtimeSinceStartup();
     timeScale_ = engine::Time::TimeScale();
     engine::Time::SetTimeScale(0);
     held_ = engine::Tweens::PauseUnder(raceRoot);
@@ -39,6 +40,7 @@ void RacePause::Release()
 {
     reasons_ = 0;
     if (!world_) return;
+    lastHeldSeconds_ = engine::Time::RealtimeSinceStartup() - heldAt_;
     engine::Time::SetTimeScale(timeScale_ > 0 ? timeScale_ : 1);
     for (engine::TweenHandle& h : held_) h.Play();
     held_.clear();

@@ -40,6 +40,8 @@ public:
     void Keep() const;
     /// Lets the race go, whatever the reasons (the race scene goes away).
     void Release();
+    /// Real seconds the last pause lasted, from its start to its release.
+    double LastHeldSeconds() const { return lastHeldSeconds_; }
 
 private:
     void Hold(engine::SceneObject& raceRoot);
@@ -48,5 +50,7 @@ private:
     float timeScale_ = 1;                   ///< what the time scale was before the pause
     std::vector<engine::TweenHandle> held_; ///< the race's tweens this pause stopped
     engine::World* world_ = nullptr;        ///< whose input is held
+    double heldAt_ = 0;                     ///< real time the pause began
+    double lastHeldSeconds_ = 0;
 };
 } // namespace Ravo

@@ -213,17 +213,21 @@ void UIGameplay::OnBackButtonPressed()
 
 void UIGameplay::Update()
 {
-    const Gameplay* gp = Gameplay::Instance();
+    Gameplay* gp = Gameplay::Instance();
     SceneManager* sm = Scenes();
     if (!gp || !gp->IsPlaying()) {
         pause_.Release();
         return;
     }
+    const bool wasPaused = pause_.Paused();
     pause_.Set(RacePause::Reason::Focus, pauseWhenPlayerLeaves && !world().HasFocus(), gameObject());
     // A dialog over the race holds it until the last one has gone (and the queue with it).
     const bool dialog = sm && (!sm->VisiblePopups().empty() || (pause_.Has(RacePause::Reason::Dialog) && !sm->Idle()));
     pause_.Set(RacePause::Reason::Dialog, dialog, gameObject());
     pause_.Keep();
+    // The race's time (real time from its start to the finish) leaves the pause out.
+    if (wasPaused && !pause_.Paused())
+        gp->SetStartRaceTime(gp->StartRaceTime() + static_cast<float>(pause_.LastHeldSeconds()));
 }
 
 void UIGameplay::Replay()

@@ -128,6 +128,7 @@ TEST_F(RaceUnderUi, TheBackKeyStandsTheRaceStillUnderTheExitQuestionUntilItIsClo
 TEST_F(RaceUnderUi, TheRaceStandsWhileTheGameHasLostThePlayerAndGoesOnWhenBack)
 {
     engine::World& w = race->World();
+    const float started = gp->StartRaceTime();
     w.SetFocus(false);
     Step(2);
     const std::vector<float> xs = Xs();
@@ -138,6 +139,7 @@ TEST_F(RaceUnderUi, TheRaceStandsWhileTheGameHasLostThePlayerAndGoesOnWhenBack)
     Step(30);
     EXPECT_TRUE(AllMovedOn(xs));
     EXPECT_EQ(engine::Time::TimeScale(), 1.f);
+    EXPECT_NEAR(gp->StartRaceTime() - started, 122.f / 60, 0.05) << "the race's time leaves the pause out";
 }
 
 TEST_F(RaceUnderUi, AnAimCutOffByThePauseEndsInTheLeapOnceTheRaceGoesOn)
