@@ -25,6 +25,16 @@ constexpr int64_t kFinger = 0;
 constexpr float kFrame = 1.f / 60.f;
 constexpr float kTutorialAngle = 60; ///< degrees the tutorial waits for
 
+/// The first obstacle ahead of x that still stands on the track. One that is gone (a blade a
+/// nitro runner knocked loose and carried on, then hidden) is nothing to leap: a leap over its
+/// empty spot can land right before the hole that follows and leave no time to clear it.
+Obstacle* StandingAhead(const Platform& track, float x)
+{
+    for (const engine::Ref<Obstacle>& ref : track.Obstacles())
+        if (Obstacle* o = ref.Get(); o && o->gameObject().ActiveInHierarchy() && o->transform().Position().x > x)
+            return o;
+    return nullptr;
+}
 } // namespace
 
 Autopilot::Autopilot(Settings settings)
@@ -114,7 +124,7 @@ void Autopilot::Race(std::vector<engine::RawInputEvent>& out)
     if (player->GetState() != Character::State::Running || player->IsNitroBoost() || Gameplay::JumpTutorial()) return;
 
     const float x = player->transform().Position().x;
-    Obstacle* o = track->GetAheadObstacle(x);
+    Obstacle* o = StandingAhead(*track, x);
     if (auto* group = dynamic_cast<GroupObstacle*>(o)) o = group->Member(player->lane);
     if (!o) return;
     // An obstacle already handled is tried again after a failure (a hole puts the runner back).

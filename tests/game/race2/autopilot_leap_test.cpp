@@ -187,3 +187,30 @@ TEST_F(AutopilotLeap, ALatePressTakesTheSweepThatStillClears)
         EXPECT_EQ(r.fails, 0) << "failed at " << (r.failList.empty() ? -1 : r.failList.front());
     }
 }
+
+TEST_F(AutopilotLeap, AnObstacleThatIsGoneIsNotLeaptOver)
+{
+    // A blade that a nitro runner knocked loose can be carried on and hidden just before the
+    // hole that follows. Its empty spot is no reason to leap: a leap over it lands right before
+    // the gap with no time left to clear it, and the runner, put back, does it again for ever.
+    AssetManager::SetLevelList({Level({"WallMedium", "Spinner", "Hole", "WallMedium"})});
+    for (const float before : {26.f, 30.f, 34.f}) {
+        SCOPED_TRACE(before);
+        HeadlessRaceOptions o;
+        o.level = kLevel;
+        o.seed = 1;
+        o.skill = 1;
+        NewRace(o);
+        ASSERT_TRUE(race->SetUp());
+        const auto& laid = Gameplay::Instance()->Platform()->AllObstacles();
+        Obstacle* blade = laid[1].Get();
+        const Obstacle* hole = laid[2].Get();
+        engine::Vector3 p = blade->transform().Position();
+        p.x = hole->transform().Position().x - before;
+        blade->transform().SetPosition(p);
+        blade->gameObject().SetActive(false);
+        const HeadlessRaceResult r = PlayOut([](float) {});
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.fails, 0) << "failed at " << (r.failList.empty() ? -1 : r.failList.front());
+    }
+}
