@@ -28,8 +28,8 @@
 #include "engine/core/world.h"
 #include "engine/render/gl/gl_renderer.h"
 #include "game/app/render_test_scene.h"
+#include "tests/game/presentation/race_view.h"
 #include "tests/game/race/race_test_world.h"
-#include "tests/game/race_gl/race_view.h"
 
 // The counting operator new of the steady-frame tests; LR_ALLOC_TRACE=1 prints the stack of every
 // allocation inside a measured frame (see counting_new.h).

@@ -1,7 +1,8 @@
 #pragma once
 // A counting operator new over the whole test binary, for the tests that prove a steady frame
-// allocates nothing: include it in exactly one file of a binary and read g_allocations around
-// the measured stretch. Sanitizer builds keep their own allocator (LR_COUNT_ALLOCATIONS is 0).
+// allocates nothing: include it in any file of a binary (several files share one counter and one
+// replacement, which is weak so that the copies fold) and read g_allocations around the
+// measured stretch. Sanitizer builds keep their own allocator (LR_COUNT_ALLOCATIONS is 0).
 //
 // To find where a stretch allocates, set g_traceAllocations around it and run the test with
 // LR_ALLOC_TRACE=1: each allocation then prints its call stack to stderr (addresses resolve
@@ -29,11 +30,9 @@
 #define LR_COUNT_ALLOCATIONS 1
 #endif
 
-namespace
-{
-std::atomic<long> g_allocations{0};
+inline std::atomic<long> g_allocations{0};
 /// Print the stack of each allocation while set (and LR_ALLOC_TRACE is in the environment).
-std::atomic<bool> g_traceAllocations{false};
+inline std::atomic<bool> g_traceAllocations{false};
 
 inline void TraceAllocation(std::size_t n)
 {
@@ -95,7 +94,6 @@ inline void TraceMark(const char* text, long number)
     (void)number;
 #endif
 }
-} // namespace
 
 #if LR_COUNT_ALLOCATIONS
 // The replacements pair malloc with free; GCC, seeing through them, would call that a mismatch.
@@ -103,18 +101,18 @@ inline void TraceMark(const char* text, long number)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #endif
-void* operator new(std::size_t n)
+__attribute__((weak)) void* operator new(std::size_t n)
 {
     ++g_allocations;
     TraceAllocation(n);
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+__attribute__((weak)) void* operator new[](std::size_t n) { return operator new(n); }
+__attribute__((weak)) void operator delete(void* p) noexcept { std::free(p); }
+__attribute__((weak)) void operator delete[](void* p) noexcept { std::free(p); }
+__attribute__((weak)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+__attribute__((weak)) void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif

@@ -5,11 +5,11 @@
 
 #include "engine/input/screen.h"
 #include "engine/ui/canvas.h"
-#include "game/screens/screen_test_world.h"
 #include "game/services/ads.h"
 #include "game/services/ads_overlay.h"
 #include "game/services/config.h"
 #include "game/services/game_manager.h"
+#include "tests/game/ui/screen_test_world.h"
 
 using namespace screentest;
 

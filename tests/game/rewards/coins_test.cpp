@@ -11,11 +11,11 @@
 #include "game/data/profile.h"
 #include "game/services/ads.h"
 #include "game/services/config.h"
-#include "game/services/fake_services.h"
 #include "game/services/game_manager.h"
 #include "game/services/race_reward.h"
 #include "game/services/wallet.h"
 #include "game/ui/coin_counter.h"
+#include "support/fake_services.h"
 
 using Ravo::RewardedVideoState;
 

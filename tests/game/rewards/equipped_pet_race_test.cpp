@@ -3,9 +3,9 @@
 #include "game/content/economy.h"
 #include "game/data/pet_collection.h"
 #include "game/race/game_const.h"
-#include "game/race2/race2_support.h"
+#include "tests/game/race/shipped_race_test.h"
 
-using namespace race2;
+using namespace shippedrace;
 
 namespace
 {

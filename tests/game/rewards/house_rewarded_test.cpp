@@ -7,11 +7,11 @@
 #include "game/data/profile.h"
 #include "game/services/ads.h"
 #include "game/services/config.h"
-#include "game/services/fake_services.h"
 #include "game/services/game_manager.h"
 #include "game/services/house_ads.h"
 #include "game/services/race_reward.h"
 #include "game/services/wallet.h"
+#include "support/fake_services.h"
 
 using Ravo::RewardedVideoState;
 

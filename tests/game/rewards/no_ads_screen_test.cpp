@@ -3,9 +3,9 @@
 #include "engine/prefs/data_file.h"
 #include "engine/ui/button.h"
 #include "game/data/profile.h"
-#include "game/screens/screen_test_world.h"
 #include "game/services/desktop_store.h"
 #include "game/services/store_overlay.h"
+#include "tests/game/ui/screen_test_world.h"
 
 using namespace screentest;
 

@@ -9,11 +9,11 @@
 #include "game/data/pet_collection.h"
 #include "game/data/profile.h"
 #include "game/race/game_const.h"
-#include "game/screens/screen_test_world.h"
 #include "game/services/game_manager.h"
 #include "game/services/pet_shop.h"
 #include "game/services/wallet.h"
 #include "game/ui/shop_screen.h"
+#include "tests/game/ui/screen_test_world.h"
 
 using namespace screentest;
 using Ravo::PetCard;

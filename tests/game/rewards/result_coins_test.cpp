@@ -5,13 +5,13 @@
 #include "engine/ui/text.h"
 #include "game/content/economy.h"
 #include "game/data/profile.h"
-#include "game/screens/screen_test_world.h"
 #include "game/services/ads.h"
 #include "game/services/config.h"
 #include "game/services/game_manager.h"
 #include "game/services/race_reward.h"
 #include "game/services/wallet.h"
 #include "game/ui/coin_counter.h"
+#include "tests/game/ui/screen_test_world.h"
 
 using namespace screentest;
 

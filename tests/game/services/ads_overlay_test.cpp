@@ -9,8 +9,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/services/ads_overlay.h"
-#include "game/services/fake_services.h"
 #include "game/services/house_ads.h"
+#include "support/fake_services.h"
 
 namespace
 {
@@ -87,10 +87,7 @@ float Contrast(const engine::Color& a, const engine::Color& b)
     const float la = Luminance(a), lb = Luminance(b);
     return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
 }
-const engine::Color& ImageColour(engine::SceneObject& o)
-{
-    return o.GetComponent<engine::Image>()->color;
-}
+const engine::Color& ImageColour(engine::SceneObject& o) { return o.GetComponent<engine::Image>()->color; }
 const engine::Color& LabelColour(engine::Button& b)
 {
     return b.transform().Find("Text")->Object().GetComponent<engine::Text>()->color;
@@ -108,8 +105,10 @@ TEST_F(OverlayTest, EveryTextStandsOutFromWhatItIsDrawnOn)
     const Case cases[] = {
         {"countdown on the cover", overlay->countdown->color, ImageColour(*overlay->overlay)},
         {"title on the advert", overlay->title->color, ImageColour(overlay->adButton->gameObject())},
-        {"close mark on its button", LabelColour(*overlay->closeButton), ImageColour(overlay->closeButton->gameObject())},
-        {"banner line on the strip", LabelColour(*overlay->bannerButton), ImageColour(overlay->bannerButton->gameObject())},
+        {"close mark on its button", LabelColour(*overlay->closeButton),
+         ImageColour(overlay->closeButton->gameObject())},
+        {"banner line on the strip", LabelColour(*overlay->bannerButton),
+         ImageColour(overlay->bannerButton->gameObject())},
     };
     for (const Case& c : cases) EXPECT_GE(Contrast(c.text, c.ground), 3.f) << c.what;
 }

@@ -10,9 +10,9 @@
 #include "game/data/profile.h"
 #include "game/services/ads.h"
 #include "game/services/config.h"
-#include "game/services/fake_services.h"
 #include "game/services/game_manager.h"
 #include "game/services/house_ads.h"
+#include "support/fake_services.h"
 
 using Ravo::InterstitialState;
 using Ravo::RewardedVideoState;

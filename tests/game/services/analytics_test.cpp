@@ -8,8 +8,8 @@
 #include "engine/core/log.h"
 #include "game/services/analytics.h"
 #include "game/services/desktop_analytics.h"
-#include "game/services/fake_services.h"
 #include "game/services/game_manager.h"
+#include "support/fake_services.h"
 
 namespace
 {

@@ -9,8 +9,8 @@
 #include "game/services/ads.h"
 #include "game/services/config.h"
 #include "game/services/desktop_remote_config.h"
-#include "game/services/fake_services.h"
 #include "game/services/remote_config_parser.h"
+#include "support/fake_services.h"
 
 namespace
 {

@@ -10,9 +10,9 @@
 #include "game/services/attribution.h"
 #include "game/services/config.h"
 #include "game/services/desktop_attribution.h"
-#include "game/services/fake_services.h"
 #include "game/services/game_manager.h"
 #include "game/services/service_registration.h"
+#include "support/fake_services.h"
 
 namespace
 {

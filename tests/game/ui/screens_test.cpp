@@ -20,9 +20,9 @@
 #include "game/race/gameplay.h"
 #include "game/race/platform.h"
 #include "game/services/config.h"
-#include "game/services/fake_services.h"
 #include "game/ui/scene_manager.h"
 #include "game/ui/screens.h"
+#include "support/fake_services.h"
 #include "support/url_recorder.h"
 
 using namespace Ravo;
@@ -55,10 +55,7 @@ protected:
         });
         sm = &w.CreateObject("SceneManager").AddComponent<SceneManager>();
     }
-    void TearDown() override
-    {
-        engine::Device::Reset();
-    }
+    void TearDown() override { engine::Device::Reset(); }
     std::vector<std::string> Design() const { return game->designEvents; }
     int CountDesign(const std::string& name) const
     {

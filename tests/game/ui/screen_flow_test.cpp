@@ -10,13 +10,13 @@
 #include "game/data/profile.h"
 #include "game/data/statistics.h"
 #include "game/race/gameplay.h"
-#include "game/screens/screen_test_world.h"
 #include "game/services/ads_overlay.h"
 #include "game/services/config.h"
 #include "game/services/house_ads.h"
 #include "game/services/service_backends.h"
 #include "game/ui/custom_toggle.h"
 #include "game/ui/scene_shield.h"
+#include "tests/game/ui/screen_test_world.h"
 
 using namespace screentest;
 

@@ -4,8 +4,8 @@
 
 #include "game/util/singleton.h"
 #include "support/gl_window_fixture.h"
+#include "tests/game/presentation/race_view.h"
 #include "tests/game/race/race_test_world.h"
-#include "tests/game/race_gl/race_view.h"
 
 using namespace gltest;
 using namespace racetest;

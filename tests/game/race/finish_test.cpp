@@ -8,9 +8,9 @@
 #include "engine/render/camera.h"
 #include "game/data/profile.h"
 #include "game/race/camera_controller.h"
-#include "race2_support.h"
+#include "tests/game/race/shipped_race_test.h"
 
-using namespace race2;
+using namespace shippedrace;
 
 namespace
 {

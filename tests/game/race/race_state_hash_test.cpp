@@ -12,9 +12,9 @@
 #include "game/race/obstacle.h"
 #include "game/race/platform.h"
 #include "game/race/race_state_hash.h"
-#include "race2_support.h"
+#include "tests/game/race/shipped_race_test.h"
 
-using namespace race2;
+using namespace shippedrace;
 
 namespace
 {

@@ -4,9 +4,9 @@
 #include "engine/ui/rect_layout.h"
 #include "game/race/rider.h"
 #include "game/race/top_bar.h"
-#include "race2_support.h"
+#include "tests/game/race/shipped_race_test.h"
 
-using namespace race2;
+using namespace shippedrace;
 
 namespace
 {

@@ -9,10 +9,10 @@
 #include "engine/core/transform.h"
 #include "game/race/obstacle.h"
 #include "game/race/platform.h"
-#include "race2_support.h"
 #include "support/counting_new.h"
+#include "tests/game/race/shipped_race_test.h"
 
-using namespace race2;
+using namespace shippedrace;
 
 namespace
 {

@@ -16,9 +16,9 @@
 #include "game/content/asset_manager.h"
 #include "game/race/character.h"
 #include "game/race/gameplay.h"
-#include "game/services/fake_services.h"
+#include "support/fake_services.h"
 
-namespace race2
+namespace shippedrace
 {
 class RaceTest : public ::testing::Test, public ServicesFixture
 {
@@ -88,4 +88,4 @@ inline void MoveTo(Character& c, float x)
     engine::Vector3 p = c.transform().Position();
     c.transform().SetPosition({x, p.y, p.z});
 }
-} // namespace race2
+} // namespace shippedrace

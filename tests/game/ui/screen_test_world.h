@@ -19,9 +19,9 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_layout.h"
 #include "game/app/game_setup.h"
-#include "game/services/fake_services.h"
 #include "game/ui/scene_manager.h"
 #include "game/ui/screens.h"
+#include "support/fake_services.h"
 #include "support/url_recorder.h"
 
 namespace screentest

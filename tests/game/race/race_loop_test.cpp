@@ -8,9 +8,9 @@
 #include "game/race/obstacle.h"
 #include "game/race/platform.h"
 #include "game/race/top_bar.h"
-#include "race2_support.h"
+#include "tests/game/race/shipped_race_test.h"
 
-using namespace race2;
+using namespace shippedrace;
 
 namespace
 {

@@ -12,7 +12,7 @@
 #include "engine/input/screen.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
-#include "game/screens/screen_test_world.h"
+#include "tests/game/ui/screen_test_world.h"
 
 using namespace screentest;
 
@@ -91,8 +91,8 @@ TEST_F(ScreenLayout, HomeAndResultPanelsStayClearOfTheRaceBarOnEveryPhoneShape)
         engine::SceneObject* screen;
         const char* path;
     };
-    const Panel panels[] = {{&home, "Level"},           {&home, "ShopButton"}, {&home, "SettingsButton"},
-                            {&home, "RateButton"},      {&result, "Headline"}, {&result, "Place"},
+    const Panel panels[] = {{&home, "Level"},       {&home, "ShopButton"}, {&home, "SettingsButton"},
+                            {&home, "RateButton"},  {&result, "Headline"}, {&result, "Place"},
                             {&result, "NextButton"}};
     for (const Shape& s : kShapes) {
         engine::Screen::SetSize(s.width, s.height);
@@ -103,9 +103,9 @@ TEST_F(ScreenLayout, HomeAndResultPanelsStayClearOfTheRaceBarOnEveryPhoneShape)
             const engine::Rect r = RectOf(*p.screen, p.path);
             EXPECT_GE(r.y, 0) << s.name << ": " << p.path << " runs off the bottom";
             for (const engine::Rect& h : hudParts)
-                EXPECT_FALSE(Overlap(r, h)) << s.name << ": " << p.screen->Name() << "/" << p.path << " (top at "
-                                            << s.height - r.YMax() << " px) runs into the race bar (bottom at "
-                                            << s.height - h.y << " px)";
+                EXPECT_FALSE(Overlap(r, h))
+                    << s.name << ": " << p.screen->Name() << "/" << p.path << " (top at " << s.height - r.YMax()
+                    << " px) runs into the race bar (bottom at " << s.height - h.y << " px)";
         }
     }
 }

@@ -8,11 +8,11 @@
 #include "engine/core/find_objects.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
-#include "game/screens/screen_test_world.h"
 #include "game/services/game_manager.h"
 #include "game/ui/popup_animation.h"
 #include "game/ui/scene_shield.h"
 #include "game/ui/shop_screen.h"
+#include "tests/game/ui/screen_test_world.h"
 
 using namespace screentest;
 

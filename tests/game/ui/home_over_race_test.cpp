@@ -3,11 +3,11 @@
 #include "engine/ui/text.h"
 #include "game/data/profile.h"
 #include "game/devtools/ravo_debug.h"
-#include "game/race2/race2_support.h"
 #include "game/ui/scene_manager.h"
 #include "game/ui/screens.h"
+#include "tests/game/race/shipped_race_test.h"
 
-using namespace race2;
+using namespace shippedrace;
 using Ravo::SceneID;
 
 namespace

@@ -11,9 +11,9 @@
 #include "game/race/moving_obstacle.h"
 #include "game/race/platform.h"
 #include "game/race/spinning_obstacle.h"
-#include "race2_support.h"
+#include "tests/game/race/shipped_race_test.h"
 
-using namespace race2;
+using namespace shippedrace;
 
 namespace
 {

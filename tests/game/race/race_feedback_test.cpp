@@ -14,9 +14,9 @@
 #include "game/presentation/sound_keys.h"
 #include "game/presentation/sound_manager.h"
 #include "game/race/power_ups_item.h"
-#include "race2_support.h"
+#include "tests/game/race/shipped_race_test.h"
 
-using namespace race2;
+using namespace shippedrace;
 
 namespace
 {

@@ -15,9 +15,9 @@
 #include "engine/ui/text.h"
 #include "game/race/platform.h"
 #include "game/race/rider.h"
-#include "race2_support.h"
+#include "tests/game/race/shipped_race_test.h"
 
-using namespace race2;
+using namespace shippedrace;
 
 namespace
 {

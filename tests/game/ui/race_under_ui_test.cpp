@@ -8,11 +8,11 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_layout.h"
 #include "engine/ui/ui_builder.h"
-#include "game/race2/race2_support.h"
 #include "game/ui/scene_manager.h"
 #include "game/ui/screens.h"
+#include "tests/game/race/shipped_race_test.h"
 
-using namespace race2;
+using namespace shippedrace;
 
 namespace
 {

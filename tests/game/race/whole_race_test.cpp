@@ -7,9 +7,9 @@
 #include "game/content/asset_manager.h"
 #include "game/data/profile.h"
 #include "game/services/ads.h"
-#include "race2_support.h"
+#include "tests/game/race/shipped_race_test.h"
 
-using namespace race2;
+using namespace shippedrace;
 
 namespace
 {
