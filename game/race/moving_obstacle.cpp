@@ -38,7 +38,8 @@ void MovingObstacle::NearHit(Character&)
                    .Append(engine::Tweens::LocalMove(tr, start, MoveSeconds))
                    .AppendInterval(PauseSeconds)
                    .SetLoops(-1, engine::LoopType::Restart)
-                   .SetEase(engine::Ease::Linear);
+                   .SetEase(engine::Ease::Linear)
+                   .SetLink(*this); // endless: it must go with the obstacle, or it outlives the race
 }
 
 float MovingObstacle::LoopElapsed() const { return sequence.IsActive() ? sequence.Elapsed(false) : -1.f; }

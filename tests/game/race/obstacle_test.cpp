@@ -6,6 +6,7 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
+#include "engine/tween/tween_system.h"
 #include "game/data/profile.h"
 #include "game/race/exploder.h"
 #include "game/race/group_obstacle.h"
@@ -309,6 +310,35 @@ TEST_F(ObstacleFixture, AMovingObstacleHitBeforeAnyRunnerCameNearNeverStartsMovi
     gate.OnHit(a);
     gate.NearHit(a);
     EXPECT_FALSE(gate.IsMoving());
+}
+
+TEST_F(ObstacleFixture, AMovingObstaclesEndlessLoopGoesWithIt)
+{
+    // A race's obstacles go with its scene while the world lives on: their tweens must go too,
+    // or every race leaves its gates' loops running for the rest of the process. Gate after
+    // gate comes near a runner and goes: the tweens in use stay as many as after the first.
+    Character& a = Racer(true, 0, 0);
+    Go();
+    engine::TweenSystem& tweens = *engine::TweenSystem::Get();
+    std::size_t afterFirst = 0;
+    for (int round = 0; round < 4; ++round) {
+        auto& root = rw.w.CreateObject("Group");
+        root.transform().SetPosition({100, 0, 0});
+        auto& m = rw.w.CreateObject("Gate", &root.transform());
+        auto& gate = m.AddComponent<MovingObstacle>();
+        gate.startPosition = {0, 0, 0};
+        gate.endPosition = {0, 10, 0};
+        gate.Init(0);
+        const std::size_t before = tweens.RecordsInUse();
+        gate.NearHit(a);
+        rw.Step(10);
+        ASSERT_TRUE(gate.IsMoving());
+        ASSERT_GT(tweens.RecordsInUse(), before);
+        rw.w.Destroy(&root);
+        rw.Step(3);
+        if (round == 0) afterFirst = tweens.RecordsInUse();
+        EXPECT_EQ(tweens.RecordsInUse(), afterFirst) << "after gate " << round + 1;
+    }
 }
 
 TEST_F(ObstacleFixture, AMovingObstacleLoopsAfterTheFirstNearHit)
