@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/json_read.h"
+#include "engine/core/json_number.h"
 #include "engine/core/log.h"
 
 namespace engine
@@ -153,10 +154,8 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
                     if (auto d = pj.find("default"); d != pj.end()) {
                         if (d->is_boolean())
                             def = d->get<bool>() ? 1.f : 0.f;
-                        else if (d->is_number())
-                            def = d->get<float>();
-                        else
-                            cx.Error(at + "/default", "expected a number or true/false");
+                        else if (!JsonFloat(*d, def))
+                            cx.Error(at + "/default", "expected a number (within a float's range) or true/false");
                     }
                 }
                 if (!ParseType(typeName, type)) {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/json_read.h"
+#include "engine/core/json_number.h"
 #include "engine/core/log.h"
 
 namespace engine
@@ -40,9 +41,10 @@ bool ParseKeys(animjson::Context& cx, const json& arr, bool linear, AnimationCur
     for (std::size_t i = 0; i < arr.size(); ++i) {
         const json& k = arr[i];
         const bool ok = k.is_array() && (k.size() == 2 || k.size() == 4) &&
-                        std::all_of(k.begin(), k.end(), [](const json& v) { return v.is_number(); });
+                        std::all_of(k.begin(), k.end(), [](const json& v) { return IsJsonFloat(v); });
         if (!ok) {
-            cx.Error(at + "/" + std::to_string(i), "a key is [time, value] or [time, value, inTangent, outTangent]");
+            cx.Error(at + "/" + std::to_string(i),
+                     "a key is [time, value] or [time, value, inTangent, outTangent] of numbers a float holds");
             return false;
         }
         if (k.size() == 4)

@@ -2,6 +2,7 @@
 
 #include "engine/core/app_paths.h"
 #include "engine/core/file_read.h"
+#include "engine/core/json_number.h"
 #include "engine/core/log.h"
 
 namespace engine::animjson
@@ -20,12 +21,12 @@ float Float(Context& cx, const nlohmann::json& obj, const char* key, float fallb
         cx.Error(at + "/" + key, "expected a number");
         return fallback;
     }
-    const double v = it->get<double>();
-    if (!std::isfinite(v)) {
-        cx.Error(at + "/" + key, "not a finite number");
+    float v = fallback;
+    if (!JsonFloat(*it, v)) {
+        cx.Error(at + "/" + key, "beyond the range of a float");
         return fallback;
     }
-    return static_cast<float>(v);
+    return v;
 }
 
 bool Bool(Context& cx, const nlohmann::json& obj, const char* key, bool fallback, const std::string& at)

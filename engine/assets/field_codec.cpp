@@ -6,6 +6,7 @@
 #include <cxxabi.h>
 #include <memory>
 
+#include "engine/core/json_number.h"
 #include "engine/core/log.h"
 
 namespace engine
@@ -112,9 +113,14 @@ bool ReadInteger(const nlohmann::json& j, int64_t min, uint64_t max, int64_t& ou
     if (j.is_number_float()) {
         // 3.0 is fine; 2.5 is not an integer.
         const double d = j.get<double>();
-        if (std::isfinite(d) && d == std::floor(d) && d >= static_cast<double>(min) && d <= static_cast<double>(max)) {
-            out = static_cast<int64_t>(d);
-            return true;
+        // Below 2^63 before the conversion (INT64_MAX as a double rounds up to 2^63, which no
+        // int64 holds), then checked against max exactly.
+        if (std::isfinite(d) && d == std::floor(d) && d >= static_cast<double>(min) && d < 0x1p63) {
+            const int64_t i = static_cast<int64_t>(d);
+            if (i < 0 || static_cast<uint64_t>(i) <= max) {
+                out = i;
+                return true;
+            }
         }
         ctx.Error("expected integer");
         return false;
@@ -127,9 +133,9 @@ bool ReadFloats(const nlohmann::json& j, float* out, int n, ReadContext& ctx)
 {
     bool ok = j.is_array() && j.size() == static_cast<std::size_t>(n);
     if (ok)
-        for (int i = 0; i < n; ++i) ok = ok && j[i].is_number();
+        for (int i = 0; i < n; ++i) ok = ok && IsJsonFloat(j[i]);
     if (!ok) {
-        ctx.Error("expected array of " + std::to_string(n) + " numbers");
+        ctx.Error("expected array of " + std::to_string(n) + " numbers (within a float's range)");
         return false;
     }
     for (int i = 0; i < n; ++i) out[i] = j[i].get<float>();
@@ -169,7 +175,7 @@ bool ReadColor(const nlohmann::json& j, Color& out, ReadContext& ctx)
     }
     bool ok = j.is_array() && (j.size() == 3 || j.size() == 4);
     if (ok)
-        for (auto& e : j) ok = ok && e.is_number();
+        for (auto& e : j) ok = ok && IsJsonFloat(e);
     if (!ok) {
         ctx.Error("expected colour [r, g, b] or [r, g, b, a] (0..1) or \"#RRGGBB(AA)\"");
         return false;

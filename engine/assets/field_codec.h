@@ -17,6 +17,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/core/json_number.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 
@@ -244,7 +245,10 @@ struct Codec<float> : PlainCodec<float>
     {
         double d = 0;
         if (!detail::ReadNumber(j, d, ctx)) return false;
-        v = static_cast<float>(d);
+        if (!JsonFloat(j, v)) {
+            ctx.Error("number beyond the range of a float");
+            return false;
+        }
         return true;
     }
     static nlohmann::json Write(const float& v, WriteContext&) { return detail::FloatJson(v); }

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_number.h"
 #include "engine/core/log.h"
 
 namespace engine
@@ -44,8 +45,14 @@ ScriptedInput::Schedule& ScriptedInput::Schedule::Tap(Vector2 pos, int finger)
     Press(pos, finger);
     return Release(pos, finger);
 }
-ScriptedInput::Schedule& ScriptedInput::Schedule::KeyDown(KeyCode key) { return Add(RawInputEvent::Key(Kind::KeyDown, key)); }
-ScriptedInput::Schedule& ScriptedInput::Schedule::KeyUp(KeyCode key) { return Add(RawInputEvent::Key(Kind::KeyUp, key)); }
+ScriptedInput::Schedule& ScriptedInput::Schedule::KeyDown(KeyCode key)
+{
+    return Add(RawInputEvent::Key(Kind::KeyDown, key));
+}
+ScriptedInput::Schedule& ScriptedInput::Schedule::KeyUp(KeyCode key)
+{
+    return Add(RawInputEvent::Key(Kind::KeyUp, key));
+}
 ScriptedInput::Schedule& ScriptedInput::Schedule::TapKey(KeyCode key)
 {
     KeyDown(key);
@@ -65,7 +72,8 @@ void ScriptedInput::Poll(const InputFrame& frame, std::vector<RawInputEvent>& ou
     std::size_t keep = 0;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         Entry& e = entries_[i];
-        const bool due = e.when == Schedule::When::Next || (e.when == Schedule::When::Frame && frame.frame >= e.frame) ||
+        const bool due = e.when == Schedule::When::Next ||
+                         (e.when == Schedule::When::Frame && frame.frame >= e.frame) ||
                          (e.when == Schedule::When::Time && frame.time + 1e-9 >= e.time);
         if (!due) {
             if (keep != i) entries_[keep] = e;
@@ -96,7 +104,7 @@ bool ScriptedInput::LoadScript(const nlohmann::json& script, std::string_view so
         ok = false;
     };
     auto readPos = [](const nlohmann::json& v, Vector2& out) {
-        if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) return false;
+        if (!v.is_array() || v.size() != 2 || !IsJsonFloat(v[0]) || !IsJsonFloat(v[1])) return false;
         out = {v[0].get<float>(), v[1].get<float>()};
         return true;
     };
@@ -137,17 +145,25 @@ bool ScriptedInput::LoadScript(const nlohmann::json& script, std::string_view so
             return key != KeyCode::None;
         };
         if (s.contains("press")) {
-            if (readPos(s["press"], pos)) at.Press(pos, finger);
-            else fail(i, "\"press\" must be [x, y]");
+            if (readPos(s["press"], pos))
+                at.Press(pos, finger);
+            else
+                fail(i, "\"press\" must be [x, y]");
         } else if (s.contains("move")) {
-            if (readPos(s["move"], pos)) at.Move(pos, finger);
-            else fail(i, "\"move\" must be [x, y]");
+            if (readPos(s["move"], pos))
+                at.Move(pos, finger);
+            else
+                fail(i, "\"move\" must be [x, y]");
         } else if (s.contains("tap")) {
-            if (readPos(s["tap"], pos)) at.Tap(pos, finger);
-            else fail(i, "\"tap\" must be [x, y]");
+            if (readPos(s["tap"], pos))
+                at.Tap(pos, finger);
+            else
+                fail(i, "\"tap\" must be [x, y]");
         } else if (s.contains("release")) {
-            if (readPos(s["release"], pos)) at.Release(pos, finger);
-            else at.Release(finger);
+            if (readPos(s["release"], pos))
+                at.Release(pos, finger);
+            else
+                at.Release(finger);
         } else if (s.contains("cancel")) {
             at.Cancel(finger);
         } else if (s.contains("key")) {

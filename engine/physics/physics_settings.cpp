@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/file_read.h"
+#include "engine/core/json_number.h"
 #include "engine/core/log.h"
 
 namespace engine
@@ -114,8 +115,8 @@ PhysicsSettings PhysicsSettings::Parse(std::string_view text, const std::string&
                         kMostGravity);
     }
     if (auto it = doc.find("sleepAfter"); it != doc.end()) {
-        if (it->is_number() && it->get<float>() > 0.f)
-            s.sleepAfter = it->get<float>();
+        if (float seconds = 0; JsonFloat(*it, seconds) && seconds > 0.f)
+            s.sleepAfter = seconds;
         else
             Log::Errorf("{}: /sleepAfter: expected seconds above 0; keeping {}", source, s.sleepAfter);
     }

@@ -8,6 +8,7 @@
 
 #include "engine/assets/resources.h"
 #include "engine/core/app_paths.h"
+#include "engine/core/json_number.h"
 #include "engine/core/log.h"
 #include "engine/render/material.h"
 #include "engine/render/shader.h"
@@ -61,7 +62,7 @@ bool ReadColor(const json& j, Color& out)
     }
     if (!j.is_array() || (j.size() != 3 && j.size() != 4)) return false;
     for (auto& e : j)
-        if (!e.is_number()) return false;
+        if (!IsJsonFloat(e)) return false;
     out = Color(j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.f);
     return true;
 }
@@ -146,7 +147,7 @@ std::shared_ptr<Material> RenderAssets::MaterialFromJson(const json& j, std::str
             if (!fn(prop, v)) AddError(error, std::string(key) + "/" + prop + ": bad value");
     };
     eachOf("floats", [&](const std::string& p, const json& v) {
-        if (!v.is_number()) return false;
+        if (!IsJsonFloat(v)) return false;
         m->SetFloat(p, v.get<float>());
         return true;
     });
@@ -160,7 +161,7 @@ std::shared_ptr<Material> RenderAssets::MaterialFromJson(const json& j, std::str
         if (!v.is_array() || v.size() < 2 || v.size() > 4) return false;
         Vector4 out(0);
         for (std::size_t i = 0; i < v.size(); ++i) {
-            if (!v[i].is_number()) return false;
+            if (!IsJsonFloat(v[i])) return false;
             out[static_cast<int>(i)] = v[i].get<float>();
         }
         m->SetVector(p, out);

@@ -1,6 +1,7 @@
 #include "engine/render/render_registration.h"
 
 #include "engine/assets/component_registry.h"
+#include "engine/core/json_number.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/line_renderer.h"
@@ -112,15 +113,15 @@ CustomCodec<std::shared_ptr<const Mesh>> MeshCodec()
 CustomCodec<MinMaxFloat> MinMaxFloatCodec()
 {
     return {[](const json& j, MinMaxFloat& out, std::string& error) {
-                if (j.is_number()) {
+                if (IsJsonFloat(j)) {
                     out = MinMaxFloat(j.get<float>());
                     return true;
                 }
-                if (j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number()) {
+                if (j.is_array() && j.size() == 2 && IsJsonFloat(j[0]) && IsJsonFloat(j[1])) {
                     out = MinMaxFloat(j[0].get<float>(), j[1].get<float>());
                     return true;
                 }
-                error = "expected a number or [min, max]";
+                error = "expected a number or [min, max] (within a float's range)";
                 return false;
             },
             [](const MinMaxFloat& v) {
@@ -169,7 +170,7 @@ CustomCodec<Gradient> GradientCodec()
                     if (!it->is_array()) return fail("colors: expected a list of [t, colour]");
                     for (auto& k : *it) {
                         Color c;
-                        if (!k.is_array() || k.size() != 2 || !k[0].is_number() || !ReadWith(k[1], c, error))
+                        if (!k.is_array() || k.size() != 2 || !IsJsonFloat(k[0]) || !ReadWith(k[1], c, error))
                             return fail("colors: each key is [t, colour]");
                         colors.push_back({c, k[0].get<float>()});
                     }
@@ -177,7 +178,7 @@ CustomCodec<Gradient> GradientCodec()
                 if (auto it = j.find("alphas"); it != j.end()) {
                     if (!it->is_array()) return fail("alphas: expected a list of [t, alpha]");
                     for (auto& k : *it) {
-                        if (!k.is_array() || k.size() != 2 || !k[0].is_number() || !k[1].is_number())
+                        if (!k.is_array() || k.size() != 2 || !IsJsonFloat(k[0]) || !IsJsonFloat(k[1]))
                             return fail("alphas: each key is [t, alpha]");
                         alphas.push_back({k[1].get<float>(), k[0].get<float>()});
                     }

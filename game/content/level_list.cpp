@@ -6,6 +6,8 @@
 #include <limits>
 #include <type_traits>
 
+#include "engine/core/json_number.h"
+
 namespace
 {
 using nlohmann::json;
@@ -26,8 +28,9 @@ public:
     }
     void Read(const json& j, const std::string& at, float& out)
     {
+        if (engine::JsonFloat(j, out)) return;
         if (j.is_number())
-            out = j.get<float>();
+            Fault(at, "number " + j.dump() + " is beyond the range of a float");
         else
             Fault(at, "expected a number, found " + std::string(j.type_name()));
     }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/assets/component_registry.h"
+#include "engine/core/json_number.h"
 #include "engine/render/camera.h"
 #include "engine/render/shader.h"
 #include "game/presentation/gradient_background.h"
@@ -18,7 +19,7 @@ bool ParseColor(const nlohmann::json& j, Color& c, std::string& error)
     if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
         float v[4] = {1, 1, 1, 1};
         for (std::size_t i = 0; i < j.size(); ++i) {
-            if (!j[i].is_number()) break;
+            if (!engine::IsJsonFloat(j[i])) break;
             v[i] = j[i].get<float>();
             if (i + 1 == j.size()) {
                 c = {v[0], v[1], v[2], v[3]};

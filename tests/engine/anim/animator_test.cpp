@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+
 #include "engine/anim/animation_system.h"
 #include "engine/anim/animator.h"
 #include "engine/core/app_paths.h"
@@ -275,4 +277,47 @@ TEST(Animator, RefusesPathsOutsideTheAssets)
     LogCapture log;
     EXPECT_EQ(AnimatorController::Load("../secrets/Runner"), nullptr);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "leaves the assets folder"));
+}
+
+TEST(Animator, NumbersBeyondAFloatAreRefusedAtTheirPointerAndThePoseStaysFinite)
+{
+    // 1e39 is valid JSON but no float: taken as it is, it became an infinity that spread
+    // through the pose (and NaN once multiplied by a zero).
+    LogCapture log;
+    auto c = Parse(R"({
+      "parameters": { "p": { "type": "float", "default": 1e39 } },
+      "clips": { "a": { "duration": 1e39, "channels": [
+          { "part": "Body", "property": "position", "axis": "y", "curve": "sine", "amplitude": 1e39 },
+          { "part": "Body", "property": "rotation", "axis": "z", "curve": "keys", "keys": [[0, 0], [0.5, -1e39]] },
+          { "part": "Body", "property": "scale", "axis": "x", "curve": "linear", "amplitude": 0.5, "frequency": -1e300 } ] } },
+      "states": [ { "name": "A", "clip": "a", "speed": 1e39 }, { "name": "B", "clip": "a" } ],
+      "transitions": [ { "from": "A", "to": "B", "exitTime": 1e39, "duration": 1e39 },
+                       { "from": "B", "to": "A", "conditions": [ { "param": "p", "mode": "greater", "threshold": -1e39 } ] } ]
+    })",
+                   "big.json");
+    ASSERT_NE(c, nullptr);
+    for (const char* pointer :
+         {"big.json: /parameters/p/default", "big.json: /clips/a/duration", "big.json: /clips/a/channels/0/amplitude",
+          "big.json: /clips/a/channels/1/keys/1", "big.json: /clips/a/channels/2/frequency",
+          "big.json: /states/0/speed", "big.json: /transitions/0/exitTime", "big.json: /transitions/0/duration",
+          "big.json: /transitions/1/conditions/0/threshold"})
+        EXPECT_TRUE(log.Contains(LogLevel::Error, pointer)) << pointer;
+    EXPECT_EQ(c->Parameters()[0].defaultValue, 0.f);
+    EXPECT_EQ(c->Clips().Get("a")->duration, 1.f);
+    EXPECT_EQ(c->Clips().Get("a")->channels.size(), 2u) << "the channel with a bad key is left out";
+    EXPECT_EQ(c->States()[0].speed, 1.f);
+    ASSERT_EQ(c->Transitions().size(), 2u);
+    EXPECT_EQ(c->Transitions()[0].exitTime, 1.f);
+    EXPECT_EQ(c->Transitions()[0].duration, 0.1f);
+
+    World w;
+    SceneObject& pet = w.CreateObject("Pet");
+    SceneObject& body = w.CreateObject("Body", &pet.transform());
+    Animator& anim = pet.AddComponent<Animator>();
+    anim.SetController(c);
+    for (int i = 0; i < 120; ++i) {
+        w.Step(kFrame);
+        const Vector3 p = body.transform().LocalPosition(), s = body.transform().LocalScale();
+        ASSERT_TRUE(std::isfinite(p.y) && std::isfinite(s.x)) << "frame " << i;
+    }
 }

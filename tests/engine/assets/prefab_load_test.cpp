@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
+#include <string>
+
 #include "engine/assets/instantiate.h"
 #include "engine/assets/prefab.h"
 #include "test_components.h"
@@ -272,4 +276,56 @@ TEST_F(PrefabLoad, ACodecThatThrowsIsABadValueAndTheRestLoads)
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->s, "kept");
     EXPECT_TRUE(a->curve.xs.empty());
+}
+
+TEST_F(PrefabLoad, NumbersBeyondTheFieldsTypeAreRefusedAndTheDefaultKept)
+{
+    // JSON holds doubles: 1e39 has no float, 2^63 no int64. Each is a load error at its pointer,
+    // not an infinity in a pose or a wrapped integer.
+    struct Case
+    {
+        const char* field;
+        const char* value;
+        const char* error; ///< empty: the value is taken
+    };
+    const Case cases[] = {
+        {"f", "1e39", "number beyond the range of a float"},
+        {"f", "-1e300", "number beyond the range of a float"},
+        {"f", "3.4028234e38", ""}, // the largest float, as it is written
+        {"v3", "[0, 1e39, 0]", "expected array of 3 numbers"},
+        {"q", "[0, 0, -1e39]", "expected array of 3 numbers"},
+        {"c1", "[1e39, 0, 0]", "expected colour"},
+        {"points", "[[0, 0, 0], [1e39, 0, 0]]", "expected array of 3 numbers"},
+        {"big", "9223372036854775808.0", "expected integer"},
+        {"big", "1e19", "expected integer"},
+        {"big", "9223372036854774784.0", ""}, // the largest double below 2^63
+        {"big", "-9223372036854775808.0", ""},
+        {"small", "256.0", "expected integer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + ": " + c.value);
+        const nlohmann::json doc = nlohmann::json::parse(std::string(R"({"components": [{"type": "AllFields", ")") +
+                                                         c.field + "\": " + c.value + "}]}");
+        LogCapture log;
+        const std::unique_ptr<Prefab> p = Prefab::Parse(doc, "Numbers.json");
+        ASSERT_TRUE(p);
+        World w;
+        auto* all = Instantiate(*p).GetComponent<AllFields>();
+        ASSERT_NE(all, nullptr);
+        if (*c.error) {
+            EXPECT_TRUE(HasError(*p, std::string("Numbers.json: /components/0/") + c.field)) << p->Errors().size();
+            EXPECT_TRUE(log.Contains(LogLevel::Error, c.error));
+            EXPECT_EQ(all->f, 0.f);
+            EXPECT_EQ(all->v3, Vector3(0, 0, 0));
+            EXPECT_EQ(all->big, 0);
+            EXPECT_EQ(all->small, 0);
+            for (const Vector3& v : all->points) EXPECT_TRUE(std::isfinite(v.x)) << "a bad element keeps the default";
+        } else {
+            EXPECT_TRUE(p->Errors().empty()) << p->Errors().front();
+            EXPECT_TRUE(std::isfinite(all->f));
+            if (std::string(c.field) == "big") {
+                EXPECT_EQ(static_cast<double>(all->big), std::stod(c.value));
+            }
+        }
+    }
 }

@@ -146,3 +146,22 @@ TEST(PhysicsSettings, GravityBeyondAnyGameIsRefused)
     }
     EXPECT_EQ(PhysicsSettings::Parse(R"({"gravity": [0, -1000, 0]})", "g.json").gravity, Vector3(0, -1000, 0));
 }
+
+TEST(PhysicsSettings, SleepTimeIsSecondsAboveZeroThatAFloatHolds)
+{
+    struct Case
+    {
+        const char* value;
+        float expected; ///< 2: refused, the default kept
+    };
+    const Case cases[] = {{"0.25", 0.25f}, {"3", 3.f},     {"0", 2.f},    {"-1", 2.f},
+                          {"1e39", 2.f},   {"1e300", 2.f}, {"\"1\"", 2.f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        LogCapture cap;
+        const PhysicsSettings s =
+            PhysicsSettings::Parse(std::string(R"({"sleepAfter": )") + c.value + "}", "sleep.json");
+        EXPECT_EQ(s.sleepAfter, c.expected);
+        EXPECT_EQ(cap.Contains(LogLevel::Error, "sleep.json: /sleepAfter"), c.expected == 2.f);
+    }
+}

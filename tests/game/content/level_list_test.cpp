@@ -221,3 +221,21 @@ TEST_F(LevelRotation, TheShippedFileHasFortyNineLevelsOfGrowingLength)
     EXPECT_EQ(levels[6].obstacleList[3], "Hole");
     EXPECT_EQ(levels[6].obstacleList[5], "WallMedium");
 }
+
+TEST(LevelFile, APositionBeyondAFloatIsAProblemAndReadsBackTheSame)
+{
+    // 1e39 became an infinite start position, and the file the tools wrote back held null there.
+    for (const char* position : {"1e39", "-1e300"}) {
+        SCOPED_TRACE(position);
+        const LevelFileRead r = LevelFile::Parse(std::string(R"({"levelList": [{"botList": [{"position": )") +
+                                                 position + R"(, "pet": "Hog"}]}]})");
+        ASSERT_TRUE(r.list);
+        const BotData& bot = r.list->levelList.at(0).botList.at(0);
+        EXPECT_EQ(bot.position, 0.f) << "the default kept";
+        EXPECT_EQ(bot.pet, "Hog");
+        EXPECT_TRUE(HasProblem(r, "/levelList/0/botList/0/position: number"));
+        const LevelFileRead again = LevelFile::Parse(LevelFile::ToJson(*r.list));
+        ASSERT_TRUE(again.list);
+        EXPECT_TRUE(again.problems.empty()) << again.problems.front();
+    }
+}
