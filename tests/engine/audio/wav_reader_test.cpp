@@ -112,18 +112,31 @@ TEST(WavReader, RefusesWhatItCannotPlay)
 TEST(WavReader, EveryTruncationAndCorruptionFailsCleanly)
 {
     const auto good = Mono16(8000, 64);
-    std::string error;
-    for (std::size_t n = 0; n < good.size(); ++n) {
-        auto r = ReadWav(good.data(), n, error); // must not read past n
-        if (r) {
-            EXPECT_LE(r->samples.size() * 2, n);
+    // Each damaged file is either refused with a reason, or read as a usable sound whose
+    // samples all come from the bytes given (none read past the end).
+    auto expectRefusedOrSound = [](const std::vector<uint8_t>& bytes, std::size_t n) {
+        std::string error;
+        auto r = ReadWav(bytes.data(), n, error);
+        if (!r) {
+            EXPECT_FALSE(error.empty());
+            return;
         }
+        EXPECT_LE(r->samples.size() * 2, n);
+        EXPECT_GT(r->channels, 0);
+        EXPECT_GT(r->sampleRate, 0);
+        if (r->channels > 0) {
+            EXPECT_EQ(r->samples.size() % static_cast<std::size_t>(r->channels), 0u);
+        }
+    };
+    for (std::size_t n = 0; n < good.size(); ++n) {
+        SCOPED_TRACE("first " + std::to_string(n) + " bytes");
+        expectRefusedOrSound(good, n);
     }
     // Flip every byte of the header in turn.
     for (std::size_t i = 0; i < 44; ++i) {
+        SCOPED_TRACE("byte " + std::to_string(i) + " flipped");
         auto bad = good;
         bad[i] ^= 0xFF;
-        (void)ReadWav(bad.data(), bad.size(), error);
+        expectRefusedOrSound(bad, bad.size());
     }
-    SUCCEED();
 }

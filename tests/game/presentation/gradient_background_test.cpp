@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/find_objects.h"
+#include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/input/screen.h"
@@ -141,7 +142,12 @@ TEST_F(GradientFixture, FadeOfADestroyedBackgroundStopsQuietly)
     GradientBackground& bg = Make(Gradient::TwoColor(kRed, kBlue));
     bg.FadeTo(Gradient::TwoColor(kBlue, kRed));
     w.Step(0.1f);
+    ASSERT_EQ(Tweens::ActiveCount(), 1) << "the fade runs";
+    LogCapture log;
     w.Destroy(&cam->gameObject());
     for (int i = 0; i < 90; ++i) w.Step(1.f / 60);
-    SUCCEED();
+    // The fade went with the background: no tween left, nothing logged, and no quad remade.
+    EXPECT_EQ(Tweens::ActiveCount(), 0);
+    EXPECT_EQ(log.Count(LogLevel::Error) + log.Count(LogLevel::Warning), 0);
+    EXPECT_TRUE(w.FindObjectsOfType<MeshRenderer>(true).empty());
 }
