@@ -217,107 +217,120 @@ void SceneManager::Unregister(SceneBase& scene)
 
 void SceneManager::Dequeue()
 {
+    // One handler per action type, in the order of ActionType.
+    static constexpr void (SceneManager::*kStart[])() = {
+        &SceneManager::StartLoad,      &SceneManager::StartCloseScene,  &SceneManager::StartCloseScenes,
+        &SceneManager::StartLoad,      &SceneManager::StartReloadScene, &SceneManager::StartReloadScenes,
+        &SceneManager::StartOpenPopup, &SceneManager::StartClosePopup,  &SceneManager::StartClosePopup,
+    };
+    static_assert(std::size(kStart) == static_cast<std::size_t>(ActionType::ClosePopups) + 1);
     action = std::move(actions.front());
     actions.pop_front();
     actionStartedAt_ = engine::Time::RealtimeSinceStartup();
-    switch (action->type) {
-    case ActionType::OpenScene:
-    case ActionType::PreloadScene: LoadScene(static_cast<SceneAction&>(*action).sceneId); break;
-    case ActionType::CloseScene: {
-        const SceneID id = static_cast<SceneAction&>(*action).sceneId;
-        if (id == SceneID::END) {
-            if (visibleScenes.empty()) {
-                EndAction();
-                break;
-            }
-            Ref<Scene> top = visibleScenes.back();
-            visibleScenes.pop_back();
-            if (top)
-                top->AnimateOut();
-            else
-                EndAction();
-            break;
-        }
-        auto* sc = dynamic_cast<Scene*>(GetLoadedScene(id));
-        // A screen that is not shown (pooled, or never opened) has nothing to animate out.
-        if (!sc || std::erase_if(visibleScenes, [&](const Ref<Scene>& r) { return r.Get() == sc; }) == 0) {
+    (this->*kStart[static_cast<std::size_t>(action->type)])();
+}
+
+void SceneManager::StartLoad() { LoadScene(static_cast<SceneAction&>(*action).sceneId); }
+
+void SceneManager::StartCloseScene()
+{
+    const SceneID id = static_cast<SceneAction&>(*action).sceneId;
+    if (id == SceneID::END) {
+        if (visibleScenes.empty()) {
             EndAction();
-            break;
+            return;
         }
-        sc->AnimateOut();
-        break;
-    }
-    case ActionType::CloseScenes:
-        PutAwayVisibleScenes();
-        EndAction();
-        break;
-    case ActionType::ReloadScene: {
-        auto& ra = static_cast<SceneReloadAction&>(*action);
-        SceneBase* sb = GetLoadedScene(ra.sceneId);
-        if (!sb || !sb->gameObject().ActiveInHierarchy()) {
-            EndAction();
-            break;
-        }
-        if (sb->AliveAfterClose()) {
-            sb->Init(ra.data);
-            EndAction();
-            break;
-        }
-        ra.index = sb->transform().SiblingIndex();
-        std::erase_if(visibleScenes, [&](const Ref<Scene>& r) { return r.Get() == sb; });
-        Unregister(*sb);
-        world().Destroy(&sb->gameObject());
-        waitingForLoad_ = true;
-        world().LoadUnitAsync(SceneNames::GetSceneName(ra.sceneId), UnitOptions(ra.sceneId));
-        break;
-    }
-    case ActionType::ReloadScenes: {
-        auto list = visibleScenes;
-        visibleScenes.clear();
-        for (auto& r : list) {
-            if (!r) continue;
-            OpenScene(r->id(), {}, SceneOpenType::Additive);
-            ConsumeScene(*r);
-        }
-        EndAction();
-        break;
-    }
-    case ActionType::OpenPopup: {
-        auto& pa = static_cast<PopupOpenAction&>(*action);
-        SceneBase* existing = GetLoadedScene(pa.sceneId);
-        if (existing && existing->gameObject().ActiveInHierarchy()) {
-            EndAction();
-            break;
-        }
-        if (visiblePopups.empty()) {
-            if (auto* shield = popupShield.Get()) shield->Show(0.7f);
-            LoadScene(pa.sceneId);
-        } else if (auto* top = visiblePopups.back().Get()) {
-            top->AnimateOut();
-        } else {
-            visiblePopups.pop_back();
-            LoadScene(pa.sceneId);
-        }
-        break;
-    }
-    case ActionType::ClosePopup:
-    case ActionType::ClosePopups: {
-        if (visiblePopups.empty()) {
-            EndAction();
-            break;
-        }
-        Ref<Popup> top = visiblePopups.back();
-        visiblePopups.pop_back();
-        const bool last = visiblePopups.empty();
+        Ref<Scene> top = visibleScenes.back();
+        visibleScenes.pop_back();
         if (top)
             top->AnimateOut();
         else
             EndAction();
-        if (last)
-            if (auto* shield = popupShield.Get()) shield->Hide();
-        break;
+        return;
     }
+    auto* sc = dynamic_cast<Scene*>(GetLoadedScene(id));
+    // A screen that is not shown (pooled, or never opened) has nothing to animate out.
+    if (!sc || std::erase_if(visibleScenes, [&](const Ref<Scene>& r) { return r.Get() == sc; }) == 0) {
+        EndAction();
+        return;
     }
+    sc->AnimateOut();
+}
+
+void SceneManager::StartCloseScenes()
+{
+    PutAwayVisibleScenes();
+    EndAction();
+}
+
+void SceneManager::StartReloadScene()
+{
+    auto& ra = static_cast<SceneReloadAction&>(*action);
+    SceneBase* sb = GetLoadedScene(ra.sceneId);
+    if (!sb || !sb->gameObject().ActiveInHierarchy()) {
+        EndAction();
+        return;
+    }
+    if (sb->AliveAfterClose()) {
+        sb->Init(ra.data);
+        EndAction();
+        return;
+    }
+    ra.index = sb->transform().SiblingIndex();
+    std::erase_if(visibleScenes, [&](const Ref<Scene>& r) { return r.Get() == sb; });
+    Unregister(*sb);
+    world().Destroy(&sb->gameObject());
+    waitingForLoad_ = true;
+    world().LoadUnitAsync(SceneNames::GetSceneName(ra.sceneId), UnitOptions(ra.sceneId));
+}
+
+void SceneManager::StartReloadScenes()
+{
+    auto list = visibleScenes;
+    visibleScenes.clear();
+    for (auto& r : list) {
+        if (!r) continue;
+        OpenScene(r->id(), {}, SceneOpenType::Additive);
+        ConsumeScene(*r);
+    }
+    EndAction();
+}
+
+void SceneManager::StartOpenPopup()
+{
+    auto& pa = static_cast<PopupOpenAction&>(*action);
+    SceneBase* existing = GetLoadedScene(pa.sceneId);
+    if (existing && existing->gameObject().ActiveInHierarchy()) {
+        EndAction();
+        return;
+    }
+    if (visiblePopups.empty()) {
+        if (auto* shield = popupShield.Get()) shield->Show(0.7f);
+        LoadScene(pa.sceneId);
+    } else if (auto* top = visiblePopups.back().Get()) {
+        top->AnimateOut();
+    } else {
+        visiblePopups.pop_back();
+        LoadScene(pa.sceneId);
+    }
+}
+
+// ClosePopup and ClosePopups start alike; the animation's end tells them apart.
+void SceneManager::StartClosePopup()
+{
+    if (visiblePopups.empty()) {
+        EndAction();
+        return;
+    }
+    Ref<Popup> top = visiblePopups.back();
+    visiblePopups.pop_back();
+    const bool last = visiblePopups.empty();
+    if (top)
+        top->AnimateOut();
+    else
+        EndAction();
+    if (last)
+        if (auto* shield = popupShield.Get()) shield->Hide();
 }
 
 void SceneManager::LoadScene(SceneID sceneId)

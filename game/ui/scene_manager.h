@@ -119,7 +119,15 @@ public:
     void OnDestroy() override;
 
 private:
+    /// Starts the next queued action through the handler of its type.
     void Dequeue();
+    void StartLoad(); ///< OpenScene and PreloadScene
+    void StartCloseScene();
+    void StartCloseScenes();
+    void StartReloadScene();
+    void StartReloadScenes();
+    void StartOpenPopup();
+    void StartClosePopup(); ///< ClosePopup and ClosePopups
     void EndAction();
     void LoadScene(SceneID sceneId);
     void OnUnitLoaded(engine::ContentUnit& unit);
