@@ -2,7 +2,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdlib>
+#include <fstream>
 #include <limits>
+#include <string>
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -27,6 +30,15 @@ bool CountedRaceDone(int64_t counted)
 {
     const Gameplay* gp = Gameplay::Instance();
     return !gp || gp->InstanceId() != counted || gp->FinishSequenceDone();
+}
+/// The process's resident memory in megabytes, or a negative number where it cannot be read
+/// (it is read from /proc, so only on Linux). A long run logs it with every race: it must stay flat.
+double ResidentMegabytes()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+    return -1;
 }
 } // namespace
 
@@ -84,8 +96,13 @@ void AutoplayKeeper::Update()
         ++finished_;
         lastProgress_ = now;
         const Profile* profile = Profile::Instance();
-        engine::Log::Infof("autoplay: race {} of {} finished in place {}; level {} next", finished_, races,
-                           gp->PlayerPosition(), profile ? profile->Level() : 0);
+        const int place = gp->PlayerPosition(), next = profile ? profile->Level() : 0;
+        if (const double mb = ResidentMegabytes(); mb > 0)
+            engine::Log::Infof("autoplay: race {} of {} finished in place {}; level {} next; resident memory {:.1f} MB",
+                               finished_, races, place, next, mb);
+        else
+            engine::Log::Infof("autoplay: race {} of {} finished in place {}; level {} next", finished_, races, place,
+                               next);
     }
     if (finished_ >= races && CountedRaceDone(counted_)) {
         // The save is written on the profile's next frame; write it now, the run ends here. A run
