@@ -93,7 +93,7 @@ void UiPainter::Render()
     const Canvas* depthCanvas = nullptr;
     float depth = -2.f;
     for (const UiDrawItem& item : items_) {
-        if (item.color.a <= 0) continue;
+        if (item.color.a <= 0 && !(item.alpha > 0 && dynamic_cast<const Image*>(item.graphic))) continue;
         if (item.canvas != depthCanvas) {
             depthCanvas = item.canvas;
             depth = item.canvas ? CanvasDepth(*item.canvas) : -2.f;
@@ -107,6 +107,9 @@ void UiPainter::Render()
             CanvasQuad q;
             q.rect = ToCanvasRect(img->VisibleRect(item.screenRect));
             q.color = item.color;
+            if (img->gradient)
+                q.topColor = Color{img->topColor.r * img->tint.r, img->topColor.g * img->tint.g,
+                                   img->topColor.b * img->tint.b, img->topColor.a * item.alpha};
             q.cornerRadius = img->cornerRadius * scale;
             q.rotation = item.rotation;
             if (img->texture)

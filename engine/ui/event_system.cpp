@@ -8,6 +8,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_mask.h"
 
 namespace engine
@@ -93,9 +94,11 @@ void DrawNode(const Transform& t, const UiSpace& parentSpace, float alpha, bool 
         rotation += z > 180 ? z - 360 : z;
     }
     if (const Graphic* g = parts.graphic; g && g->Enabled()) {
-        Color c{g->color.r * g->tint.r, g->color.g * g->tint.g, g->color.b * g->tint.b,
-                g->color.a * g->tint.a * g->fadeAlpha * alpha};
-        if (c.a > 0) ds.out->push_back({g, ds.canvas, r, r.Scaled(ds.scale), c, clipped, clip, rotation});
+        const float a = g->tint.a * g->fadeAlpha * alpha;
+        Color c{g->color.r * g->tint.r, g->color.g * g->tint.g, g->color.b * g->tint.b, g->color.a * a};
+        const auto* img = dynamic_cast<const Image*>(g);
+        const bool shows = c.a > 0 || (img && img->gradient && img->topColor.a * a > 0);
+        if (shows) ds.out->push_back({g, ds.canvas, r, r.Scaled(ds.scale), c, clipped, clip, rotation, a});
     }
     if (parts.mask && parts.mask->Enabled()) {
         const Rect mr = r.Scaled(ds.scale);

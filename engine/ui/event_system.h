@@ -44,6 +44,7 @@ struct UiDrawItem
     bool clipped;         ///< clipRect applies (a RectMask above)
     Rect clipRect;        ///< pixels
     float rotation;       ///< degrees about the screen normal, summed over the local z rotations
+    float alpha;          ///< what multiplies the graphic's own alpha: tint, fade and every CanvasGroup
 };
 
 class EventSystem : public WorldSystem, public PointerOverUIProvider

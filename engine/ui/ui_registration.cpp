@@ -77,7 +77,9 @@ void RegisterUiComponents(ComponentRegistry& reg)
         .LR_FIELD(Image, fillAmount)
         .LR_FIELD(Image, fillOrigin)
         .LR_FIELD(Image, cornerRadius)
-        .LR_FIELD(Image, preserveAspect);
+        .LR_FIELD(Image, preserveAspect)
+        .LR_FIELD(Image, gradient)
+        .LR_FIELD(Image, topColor);
     reg.Register<Text>("Text")
         .Base<Graphic>()
         .LR_FIELD(Text, text)

@@ -104,22 +104,23 @@ void GlCanvas::Begin(GLuint texture, const CanvasClip& clip)
     clip_ = clip;
 }
 
-void GlCanvas::Emit(const CanvasRect& r, const Color& c, Vector4 uv, float radius, float rotation, float kind,
-                    float depth)
+void GlCanvas::Emit(const CanvasRect& r, const Color& bottom, const Color& top, Vector4 uv, float radius,
+                    float rotation, float kind, float depth)
 {
     const Vector2 half(r.width * 0.5f, r.height * 0.5f);
     const Vector2 centre(r.x + half.x, r.y + half.y);
     const float rad = rotation * math::Deg2Rad, cs = std::cos(rad), sn = std::sin(rad);
     const float z = depth < -1.f ? -1.f : depth;
     const Vector4 shape(half.x, half.y, std::min(radius, std::min(half.x, half.y)), kind);
-    const uint8_t col[4] = {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
+    const uint8_t low[4] = {Byte(bottom.r), Byte(bottom.g), Byte(bottom.b), Byte(bottom.a)};
+    const uint8_t high[4] = {Byte(top.r), Byte(top.g), Byte(top.b), Byte(top.a)};
     auto corner = [&](float sx, float sy, float u, float v) {
         const Vector2 local(sx * half.x, sy * half.y);
         const Vector2 p = centre + Vector2(local.x * cs - local.y * sn, local.x * sn + local.y * cs);
         Vertex vx;
         vx.pos = Vector3(p, z);
         vx.uv = Vector2(u, v);
-        std::copy_n(col, 4, vx.color);
+        std::copy_n(sy < 0 ? low : high, 4, vx.color);
         vx.local = local;
         vx.shape = shape;
         vertices_.push_back(vx);
@@ -134,10 +135,11 @@ void GlCanvas::Emit(const CanvasRect& r, const Color& c, Vector4 uv, float radiu
 
 void GlCanvas::DrawQuad(const CanvasQuad& q, const CanvasClip& clip)
 {
-    if (q.color.a <= 0 || q.rect.width <= 0 || q.rect.height <= 0) return;
+    const Color top = q.topColor ? *q.topColor : q.color;
+    if ((q.color.a <= 0 && top.a <= 0) || q.rect.width <= 0 || q.rect.height <= 0) return;
     const GLuint tex = q.texture ? renderer_.TextureId(q.texture.get(), &q.texture) : renderer_.WhiteTexture();
     Begin(tex, clip);
-    Emit(q.rect, q.color, q.uv, q.cornerRadius, q.rotation, 0.f, clip.depth);
+    Emit(q.rect, q.color, top, q.uv, q.cornerRadius, q.rotation, 0.f, clip.depth);
 }
 
 void GlCanvas::DrawText(Font& font, std::string_view text, const TextBox& box, const TextStyle& style,
@@ -165,7 +167,7 @@ void GlCanvas::DrawText(Font& font, std::string_view text, const TextBox& box, c
         // Atlas rows run top-down: the quad's top edge reads the glyph's first row.
         const Vector4 uv(static_cast<float>(fg.x) * inv, static_cast<float>(fg.y + fg.height) * inv,
                          static_cast<float>(fg.x + fg.width) * inv, static_cast<float>(fg.y) * inv);
-        Emit(r, color, uv, 0.f, 0.f, 1.f, clip.depth);
+        Emit(r, color, color, uv, 0.f, 0.f, 1.f, clip.depth);
     }
 }
 

@@ -3,6 +3,7 @@
 // corners, and text in TrueType fonts, in screen pixels (origin bottom-left). Quads collect
 // into one vertex stream and go out in as few draws as texture and clip changes allow.
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -29,6 +30,7 @@ struct CanvasQuad
 {
     CanvasRect rect;
     Color color = Color::White();
+    std::optional<Color> topColor;    ///< a vertical gradient: color at the bottom edge, this at the top
     float cornerRadius = 0;           ///< pixels
     float rotation = 0;               ///< degrees about the rect's centre, counter-clockwise
     std::shared_ptr<Texture> texture; ///< none: plain colour
@@ -86,7 +88,8 @@ private:
         uint32_t version = 0;
     };
     void Begin(GLuint texture, const CanvasClip& clip);
-    void Emit(const CanvasRect& r, const Color& c, Vector4 uv, float radius, float rotation, float kind, float depth);
+    void Emit(const CanvasRect& r, const Color& bottom, const Color& top, Vector4 uv, float radius, float rotation,
+              float kind, float depth);
     GLuint AtlasTexture(FontGpu& f);
     FontGpu& Load(const std::string& path);
 

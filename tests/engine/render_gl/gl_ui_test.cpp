@@ -155,3 +155,30 @@ TEST_F(GlUiTest, ACanvasInFrontOfACameraHidesWhatIsBehindItOnly)
     EXPECT_LT(Diff(PixelAt(cam.WorldToScreenPoint({95, -10, 0})), {1, 0, 0, 1}), 0.02f);
     EXPECT_LT(Diff(Pixel(3, kHeight - 3), {1, 0, 0, 1}), 0.02f);
 }
+
+TEST_F(GlUiTest, AGradientImageBlendsSmoothlyFromItsBottomColourToItsTopColourUnderItsGroup)
+{
+    Canvas& canvas = MakeCanvas();
+    SceneObject& group = world().CreateObject("Group", &canvas.transform());
+    group.AddComponent<CanvasGroup>().alpha = 0.5f;
+    ui::Layout(group.AddComponent<RectLayout>()).Stretch();
+    Image& shade = ui::CreateImage(group.transform(), "Shade", {1, 1, 1, 1});
+    ui::Layout(shade).Stretch();
+    shade.gradient = true;
+    shade.topColor = {1, 1, 1, 0}; // a see-through top: only the bottom edge is solid
+    Frames();
+
+    // Over black, white at alpha a shows as grey a: half the group's alpha at the bottom, none at the top.
+    const int cx = kWidth / 2;
+    EXPECT_NEAR(Pixel(cx, 1).r, 0.5f, 0.03f);
+    EXPECT_NEAR(Pixel(cx, kHeight / 2).r, 0.25f, 0.03f);
+    EXPECT_NEAR(Pixel(cx, kHeight - 2).r, 0.f, 0.03f);
+    // One smooth ramp: no step between neighbouring rows bigger than a few levels.
+    float last = Pixel(cx, 0).r;
+    for (int y = 1; y < kHeight; ++y) {
+        const float v = Pixel(cx, y).r;
+        EXPECT_LE(v, last + 1.5f / 255) << "row " << y;
+        EXPECT_LT(last - v, 4.f / 255) << "row " << y;
+        last = v;
+    }
+}
