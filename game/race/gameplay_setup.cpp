@@ -20,6 +20,7 @@
 #include "game/race/gameplay.h"
 #include "game/race/platform.h"
 #include "game/race/rider.h"
+#include "game/race/start_lineup.h"
 #include "game/race/top_bar.h"
 #include "game/services/pet_shop.h"
 #include "game/util/ravo_utils.h"
@@ -155,7 +156,17 @@ void Gameplay::Init()
     }
 
     CreateRandomBot(level.botList);
-    if (pl) characters.emplace_back(pl);
+    if (pl) {
+        // The player's runner stays in sight on the home screen: the rig stands level with it.
+        if (const engine::Camera* cam = subCamera.Get()) {
+            const engine::Component* rig = cameraController.Get();
+            const float rigZ = rig ? rig->transform().Position().z : 0.f;
+            const engine::Vector3 local = cam->transform().LocalPosition();
+            const engine::Vector3 at = pl->transform().Position();
+            StartLineup::KeepPlayerInSight(characters, *pl, {at.x + local.x, rigZ + local.z});
+        }
+        characters.emplace_back(pl);
+    }
     characterLinkedList.clear();
     characterLinkedList.reserve(characters.size());
     for (std::size_t i = 0; i < characters.size(); ++i) {

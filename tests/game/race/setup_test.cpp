@@ -86,8 +86,10 @@ TEST_F(RaceSetUp, DefaultBotListPlacesLanesAndColours)
     EXPECT_FLOAT_EQ(gp.FinishX(), 840);
     const std::vector<Character*> bots = Bots(gp);
     ASSERT_EQ(bots.size(), 4u);
+    // The first bot, level with the player in the lane nearer the camera, would hide it on the
+    // home screen: it starts in the lane beyond the player instead.
     const float xs[] = {5, -79, -79, 89};
-    const float zs[] = {-6, 6, -6, -6};
+    const float zs[] = {6, 6, -6, -6};
     for (std::size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         const engine::Vector3 p = bots[i]->transform().Position();
