@@ -5,6 +5,7 @@
 
 #include "engine/core/time.h"
 #include "engine/tween/tweens.h"
+#include "game/presentation/race_effects.h"
 #include "game/presentation/sound_keys.h"
 #include "game/presentation/sound_manager.h"
 #include "game/race/environment_data.h"
@@ -58,11 +59,12 @@ float VariedPitch(float spread)
 
 void AimStarted() { Play(SoundKeys::Aim); }
 
-void TookOff(const engine::Vector3&, bool highJump)
+void TookOff(const engine::Vector3& at, bool highJump)
 {
-    if (highJump)
+    if (highJump) {
         Play(SoundKeys::HighJump);
-    else
+        if (RaceEffects* fx = RaceEffects::Current()) fx->HighJumpTakeOff(at);
+    } else
         PlayVaried(SoundKeys::Jump, 0.06f);
     Vibrate(Ravo::Utils::VibrationLevel::Light);
 }
@@ -73,19 +75,25 @@ void Landed(bool good)
     if (good) Vibrate(Ravo::Utils::VibrationLevel::Medium);
 }
 
-void Crashed(const engine::Vector3&)
+void Crashed(const engine::Vector3& at)
 {
     PlayVaried(SoundKeys::Hit, 0.05f);
     Vibrate(Ravo::Utils::VibrationLevel::Heavy);
+    if (RaceEffects* fx = RaceEffects::Current()) fx->Crash(at);
 }
 
-void FellIntoHole(const engine::Vector3&)
+void FellIntoHole(const engine::Vector3& at)
 {
     Play(SoundKeys::Fall);
     Vibrate(Ravo::Utils::VibrationLevel::Heavy);
+    if (RaceEffects* fx = RaceEffects::Current()) fx->HoleFall(at);
 }
 
-void Burst(const engine::Vector3&) { PlayVaried(SoundKeys::Burst, 0.1f); }
+void Burst(const engine::Vector3&)
+{
+    PlayVaried(SoundKeys::Burst, 0.1f);
+    if (RaceEffects* fx = RaceEffects::Current()) fx->Shake(0.25f, 0.2f);
+}
 
 void BoxTaken()
 {
@@ -93,9 +101,22 @@ void BoxTaken()
     Vibrate(Ravo::Utils::VibrationLevel::Flash);
 }
 
-void NitroStarted() { Play(SoundKeys::Nitro); }
+void NitroStarted()
+{
+    Play(SoundKeys::Nitro);
+    if (RaceEffects* fx = RaceEffects::Current()) fx->NitroStarted();
+}
 
-void NitroEnded() { Play(SoundKeys::NitroEnd); }
+void NitroEnded()
+{
+    Play(SoundKeys::NitroEnd);
+    if (RaceEffects* fx = RaceEffects::Current()) fx->NitroEnded();
+}
+
+void OnPodium(engine::Transform& runner)
+{
+    if (RaceEffects* fx = RaceEffects::Current()) fx->OnPodium(runner);
+}
 
 void StandingChanged(int oldPlace, int newPlace)
 {

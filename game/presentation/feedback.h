@@ -11,6 +11,10 @@
 // (a seed replays the same race whatever the settings).
 #include "engine/core/math.h"
 
+namespace engine
+{
+class Transform;
+}
 class Platform;
 
 namespace Feedback
@@ -35,6 +39,8 @@ void NitroEnded();
 void StandingChanged(int oldPlace, int newPlace);
 /// The finish line: the rest of the finish's vibration pattern (the win state gives its first beat).
 void Finished();
+/// The player's runner stands on the podium: it turns to face the camera.
+void OnPodium(engine::Transform& runner);
 
 // Around the race.
 /// A race scene is set up: its theme's music loop, not ducked.

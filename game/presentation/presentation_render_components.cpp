@@ -4,9 +4,14 @@
 
 #include "engine/assets/component_registry.h"
 #include "engine/core/json_number.h"
+#include "engine/core/scene_object.h"
 #include "engine/render/camera.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/shader.h"
+#include "game/presentation/bob.h"
 #include "game/presentation/gradient_background.h"
+#include "game/presentation/race_effects.h"
 #include "game/presentation/shadow_caster.h"
 
 using namespace engine;
@@ -116,6 +121,18 @@ void RegisterPresentationRenderComponents(ComponentRegistry& reg)
         .LR_FIELD(ShadowCaster, shadowBias)
         .LR_FIELD(ShadowCaster, shadowStrength)
         .LR_FIELD(ShadowCaster, shader, ShaderCodec());
+    reg.Register<RaceEffects>("RaceEffects")
+        .LR_FIELD(RaceEffects, marker)
+        .LR_FIELD(RaceEffects, markerTag)
+        .LR_FIELD(RaceEffects, oops)
+        .LR_FIELD(RaceEffects, crashFx)
+        .LR_FIELD(RaceEffects, crashDust)
+        .LR_FIELD(RaceEffects, highJumpFx)
+        .LR_FIELD(RaceEffects, trail)
+        .LR_FIELD(RaceEffects, markerHeight)
+        .LR_FIELD(RaceEffects, trailLength)
+        .LR_FIELD(RaceEffects, trailHeight);
+    reg.Register<Bob>("Bob").LR_FIELD(Bob, height).LR_FIELD(Bob, period);
     reg.Register<SimpleShadowCaster>("SimpleShadowCaster")
         .LR_FIELD(SimpleShadowCaster, shadowStrength)
         .LR_FIELD(SimpleShadowCaster, shader, ShaderCodec());

@@ -150,7 +150,10 @@ void Character::NitroBoost()
     if (Gameplay* gp = Gameplay::Instance()) gp->SetWind(25);
     for (auto& fx : powerUpsFxList)
         if (engine::SceneObject* o = fx.Get()) o->SetActive(true);
-    SetTrigger(engine::Random::Range(0, 2) == 0 ? "roll" : "spin");
+    // The runner stays upright, galloping faster (the draw that once chose a roll or a spin stays,
+    // so a seed replays the same race).
+    (void)engine::Random::Range(0, 2);
+    SetTrigger("run");
 }
 
 void Character::CheckNitroExpiry()

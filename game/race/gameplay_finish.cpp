@@ -6,6 +6,7 @@
 #include "engine/routine/routine_system.h"
 #include "engine/tween/tweens.h"
 #include "game/data/profile.h"
+#include "game/presentation/feedback.h"
 #include "game/race/character.h"
 #include "game/race/gameplay.h"
 #include "game/services/analytics.h"
@@ -55,6 +56,7 @@ engine::Routine Gameplay::IEFinish()
             t.SetParent(&finishPositions[place]->transform(), true);
             t.SetLocalPosition({0, 0, 0});
             t.SetLocalRotation(engine::Quaternion(1, 0, 0, 0));
+            if (!c->Enemy()) Feedback::OnPodium(t);
         } else {
             c->FinishJumpAndFall();
             c->gameObject().SetActive(false);

@@ -25,6 +25,8 @@
 #include "engine/render/line_renderer.h"
 #include "engine/render/render_registration.h"
 #include "engine/tween/tweens.h"
+#include "game/presentation/presentation_audio_components.h"
+#include "game/presentation/presentation_render_components.h"
 #include "game/race/character.h"
 #include "game/race/game_const.h"
 #include "game/race/gameplay.h"
@@ -47,6 +49,8 @@ inline void RegisterRaceContentTypes()
     engine::RegisterPhysicsComponents(reg);
     engine::RegisterRenderComponents(reg);
     engine::RegisterAnimComponents(reg);
+    RegisterPresentationRenderComponents(reg); // a box bobs and spins
+    RegisterPresentationAudioComponents(reg);
     RegisterRaceComponents(reg);
 }
 
