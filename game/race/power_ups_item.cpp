@@ -11,6 +11,14 @@ void PowerUpsItem::RandomType()
     power = engine::Random::Range(0, 2) == 0 ? Gameplay::PowerUpsType::NitroBoost : Gameplay::PowerUpsType::HighJump;
     const Profile* profile = Profile::Instance();
     if (profile && profile->Level() == 2) power = Gameplay::PowerUpsType::NitroBoost;
+    ShowLook();
+}
+
+void PowerUpsItem::ShowLook()
+{
+    const bool high = power == Gameplay::PowerUpsType::HighJump;
+    if (engine::SceneObject* o = nitroLook.Get()) o->SetActive(!high);
+    if (engine::SceneObject* o = highJumpLook.Get()) o->SetActive(high);
 }
 
 void PowerUpsItem::OnTriggerEnter(engine::Collider& other)

@@ -120,7 +120,10 @@ void RegisterRaceComponents(engine::ComponentRegistry& reg)
     reg.Register<GroupObstacle>("GroupObstacle").Base<Obstacle>().LR_FIELD(GroupObstacle, obstacles);
     reg.Register<Hole>("Hole").Base<Obstacle>();
 
-    reg.Register<PowerUpsItem>("PowerUpsItem").LR_FIELD(PowerUpsItem, power);
+    reg.Register<PowerUpsItem>("PowerUpsItem")
+        .LR_FIELD(PowerUpsItem, power)
+        .LR_FIELD(PowerUpsItem, nitroLook)
+        .LR_FIELD(PowerUpsItem, highJumpLook);
     reg.Register<Exploder>("Exploder").LR_FIELD(Exploder, collider).LR_FIELD(Exploder, force).LR_FIELD(Exploder, noise);
 
     reg.Register<Floor>("Floor").LR_FIELD(Floor, length).LR_FIELD(Floor, leftRoad).LR_FIELD(Floor, rightRoad);
