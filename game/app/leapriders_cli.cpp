@@ -217,8 +217,9 @@ int RunLeapRidersWith(int argc, char** argv, std::vector<StartupHook> extraHooks
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_option("--screenshot-when", ctx.screenshotWhen,
                    "With --screenshot: save the first frame from --frames on where the player aims with the "
-                   "preview line (aiming), or the last one before the leap (release)")
-        ->check(CLI::IsMember({"aiming", "release"}))
+                   "preview line (aiming), the last one before the leap (release), a second into a nitro boost "
+                   "(nitro), or the podium with the result up (podium)")
+        ->check(CLI::IsMember({"aiming", "release", "nitro", "podium"}))
         ->needs(screenshot)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_option("--screenshot-within", ctx.screenshotWithin,

@@ -18,13 +18,27 @@ namespace Log = engine::Log;
 
 namespace
 {
-const char* MomentName(ShotMoment when) { return when == ShotMoment::Release ? "release" : "aiming"; }
+const char* MomentName(ShotMoment when)
+{
+    switch (when) {
+    case ShotMoment::Aiming: return "aiming";
+    case ShotMoment::Release: return "release";
+    case ShotMoment::Nitro: return "nitro";
+    case ShotMoment::Podium: return "podium";
+    }
+    return "?";
+}
+
+constexpr double kIntoNitro = 1.0;   ///< real seconds into the boost
+constexpr double kCameraSwing = 1.2; ///< real seconds the camera takes to swing round to the podium
 } // namespace
 
 std::optional<ShotMoment> ParseShotMoment(std::string_view name)
 {
     if (name == "aiming") return ShotMoment::Aiming;
     if (name == "release") return ShotMoment::Release;
+    if (name == "nitro") return ShotMoment::Nitro;
+    if (name == "podium") return ShotMoment::Podium;
     return std::nullopt;
 }
 
@@ -79,6 +93,45 @@ engine::Routine ScreenshotMoment::Watch()
         co_await engine::WaitForEndOfFrame();
         const int64_t frame = engine::Time::FrameCount();
         if (frame < request.fromFrame) continue;
+
+        if (request.when == ShotMoment::Nitro || request.when == ShotMoment::Podium) {
+            const Gameplay* gp = Gameplay::Instance();
+            const double now = engine::Time::RealtimeSinceStartup();
+            const bool nitro = gp && gp->IsPlaying() && gp->PowerUps() == Gameplay::PowerUpsType::NitroBoost;
+            nitroSince_ = nitro ? (nitroSince_ < 0 ? now : nitroSince_) : -1;
+            const bool podium = gp && gp->IsWon() && gp->FinishSequenceDone();
+            podiumSince_ = podium ? (podiumSince_ < 0 ? now : podiumSince_) : -1;
+            const bool come = request.when == ShotMoment::Nitro
+                                  ? nitroSince_ >= 0 && now - nitroSince_ >= kIntoNitro
+                                  : podiumSince_ >= 0 && now - podiumSince_ >= kCameraSwing;
+            if (come) {
+                if (!Grab()) {
+                    Finish(Outcome::GaveUp, frame);
+                    co_return;
+                }
+                heldFrame_ = frame;
+                std::error_code ec;
+                const std::filesystem::path file(request.path);
+                if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+                if (!held_->SaveToPNG(request.path)) {
+                    Log::Errorf("[Screenshot] {}: the picture cannot be written", request.path);
+                    Finish(Outcome::GaveUp, frame);
+                    co_return;
+                }
+                Log::Infof("[Screenshot] {}: frame {}, the {}; saved ({}x{})", request.path, frame,
+                           request.when == ShotMoment::Nitro ? "player's nitro" : "podium", held_->Width(),
+                           held_->Height());
+                Finish(Outcome::Taken, frame);
+                co_return;
+            }
+            if (frame >= lastChance) {
+                Log::Errorf("[Screenshot] {}: no {} between frames {} and {}; no picture taken", request.path,
+                            MomentName(request.when), request.fromFrame, lastChance);
+                Finish(Outcome::GaveUp, frame);
+                co_return;
+            }
+            continue;
+        }
 
         const bool aiming = PlayerAimsWithPreview();
         if (aiming) {

@@ -2,7 +2,10 @@
 // A screenshot taken at a moment of the race instead of at the last frame of the run:
 // `leapriders --autoplay --frames N --screenshot f.png --screenshot-when aiming` saves the first
 // frame at or after N in which the player aims and the preview line has points; `release` saves
-// the last such frame before the player lets go (the line at its longest, just before the leap).
+// the last such frame before the player lets go (the line at its longest, just before the leap);
+// `nitro` the first frame a second into a nitro boost, `podium` the first frame with the camera
+// on the podium and the result screen up (with --autoplay, give --races 2: one race ends its run
+// as the camera sets off for the podium).
 // The watcher gives up, with a log line and a failed run, when the moment has not come within
 // a number of frames after N; the run ends as soon as the picture is written.
 //
@@ -28,9 +31,11 @@ enum class ShotMoment
 {
     Aiming,  ///< the first frame the player aims with the preview line drawn
     Release, ///< the last such frame before the release
+    Nitro,   ///< a second into a nitro boost of the player's
+    Podium,  ///< the finish sequence over: the podium, the result screen
 };
 
-/// "aiming" or "release"; none for anything else.
+/// "aiming", "release", "nitro" or "podium"; none for anything else.
 std::optional<ShotMoment> ParseShotMoment(std::string_view name);
 
 struct ShotRequest
@@ -75,8 +80,10 @@ private:
     void Finish(Outcome outcome, int64_t frame);
 
     std::unique_ptr<engine::Texture2D> held_;
-    int64_t heldFrame_ = 0; ///< frame held_ shows; 0 while it holds none
-    float heldAngle_ = 0;   ///< degrees the player aimed at in that frame
+    int64_t heldFrame_ = 0;   ///< frame held_ shows; 0 while it holds none
+    float heldAngle_ = 0;     ///< degrees the player aimed at in that frame
+    double nitroSince_ = -1;  ///< real seconds when the player's nitro was first seen, or -1
+    double podiumSince_ = -1; ///< real seconds when the camera set off for the podium, or -1
 
     static inline Outcome lastOutcome_ = Outcome::Pending;
     static inline int64_t lastFrame_ = 0;
