@@ -280,3 +280,17 @@ TEST_F(ScreenshotMomentRun, ARunThatEndsBeforeTheMomentFails)
     EXPECT_FALSE(fs::exists(shot));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "before the moment (release) came"));
 }
+
+TEST_F(ScreenshotMomentRun, PodiumWaitsForTheCameraOnThePodiumAndTheWindowSetsThePicturesSize)
+{
+    const std::string shot = File("podium.png");
+    ASSERT_EQ(Run({"--autoplay", "--races", "2", "--window", "240x400", "--screenshot", shot, "--screenshot-when",
+                   "podium", "--screenshot-within", "4000"},
+                  "p"),
+              0);
+    ASSERT_EQ(ScreenshotMoment::LastOutcome(), ScreenshotMoment::Outcome::Taken);
+    auto picture = engine::Texture2D::Load(shot);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->Width(), 240);
+    EXPECT_EQ(picture->Height(), 400);
+}
