@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <filesystem>
 
 #include "engine/core/log.h"
 #include "engine/prefs/data_file.h"
@@ -69,20 +68,33 @@ void DesktopStore::Pump()
 std::vector<std::string> DesktopStore::ReadOwned()
 {
     std::vector<std::string> ids;
+    unreadable_ = false;
     if (!engine::FileExists(path_)) return ids;
     std::string error;
     const auto text = engine::ReadWholeFile(path_, &error);
-    const nlohmann::json j = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+    if (!text) {
+        // Permission, I/O, too large: the purchases are still in there; never moved, never written over.
+        unreadable_ = true;
+        engine::Log::Errorf("store: {}; it is left as it is, no purchase is restored from it and none is made", error);
+        return ids;
+    }
+    const nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
     const bool ok =
         j.is_object() && j.contains("products") && j["products"].is_array() &&
         std::all_of(j["products"].begin(), j["products"].end(), [](const auto& e) { return e.is_string(); });
     if (!ok) {
-        // Kept aside, not written over: the purchases may still be read from it by hand.
-        const std::string aside = path_ + ".bad";
-        std::error_code ec;
-        std::filesystem::rename(path_, aside, ec);
-        engine::Log::Errorf("store: {}: {}; it is kept as {} and no purchase is restored from it", path_,
-                            text ? "not a list of products" : error, aside);
+        // Kept aside by time (a later damaged file never replaces an earlier copy): the purchases
+        // may still be read from it by hand.
+        if (const auto aside = engine::MoveAside(path_, *text, &error)) {
+            engine::Log::Errorf("store: {}: not a list of products; it is kept as {} and no purchase is restored "
+                                "from it",
+                                path_, *aside);
+        } else {
+            unreadable_ = true;
+            engine::Log::Errorf("store: {}: not a list of products, and it cannot be moved aside ({}); it is left "
+                                "as it is and no purchase is made",
+                                path_, error);
+        }
         return ids;
     }
     for (const auto& e : j["products"]) ids.push_back(e.get<std::string>());
@@ -91,6 +103,10 @@ std::vector<std::string> DesktopStore::ReadOwned()
 
 bool DesktopStore::WriteOwned(const std::vector<std::string>& ids)
 {
+    if (unreadable_) {
+        engine::Log::Errorf("store: {} could not be read, so it is not written over; the purchase is not made", path_);
+        return false;
+    }
     const nlohmann::json j = {{"products", ids}};
     std::string error;
     if (engine::WriteFileAtomically(path_, j.dump(2) + "\n", &error)) return true;

@@ -45,12 +45,14 @@ public:
     const std::string& Path() const { return path_; }
 
 private:
-    /// The ids in the file; a damaged file is reported, kept aside and reads as none.
+    /// The ids in the file; a damaged file is reported, moved aside by time ("purchases.json.bad.
+    /// <time>") and reads as none; one that cannot be read is left alone and reads as none.
     std::vector<std::string> ReadOwned();
     bool WriteOwned(const std::vector<std::string>& ids);
     void Later(std::function<void()> fn) { due_.push_back(std::move(fn)); }
 
     std::string path_;
+    bool unreadable_ = false; ///< the last read failed: the file is never written over
     std::optional<Asking> asking_;
     std::function<void(PurchaseResult)> done_;
     std::deque<std::function<void()>> due_; ///< outcomes for the next pump

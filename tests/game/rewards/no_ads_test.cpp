@@ -3,6 +3,11 @@
 // VIP gets no interstitial and no banner.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "engine/core/log.h"
 #include "engine/prefs/data_file.h"
 #include "game/data/event_manager.h"
@@ -16,6 +21,16 @@
 
 namespace
 {
+/// The damaged purchases files moved aside in the folder ("purchases.json.bad.<time>").
+std::vector<std::string> DamagedCopies(const std::string& folder)
+{
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        if (e.path().filename().string().rfind(std::string(DesktopStore::FileName) + ".bad.", 0) == 0)
+            out.push_back(e.path().string());
+    return out;
+}
+
 class DesktopStoreTest : public ::testing::Test
 {
 protected:
@@ -73,7 +88,48 @@ TEST_F(DesktopStoreTest, ADamagedPurchasesFileIsReportedKeptAsideAndRestoresNoth
     store.Pump();
     EXPECT_TRUE(restored.empty());
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, DesktopStore::FileName));
-    EXPECT_EQ(ReadText(store.Path() + ".bad"), "{\"products\": [\"no_ads\", 7]}") << "nothing is lost";
+    const std::vector<std::string> copies = DamagedCopies(dir.Path());
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(ReadText(copies[0]), "{\"products\": [\"no_ads\", 7]}") << "nothing is lost";
+    EXPECT_FALSE(engine::FileExists(store.Path()));
+}
+
+TEST_F(DesktopStoreTest, EveryDamagedPurchasesFileIsKeptNotOnlyTheLast)
+{
+    // One ".bad" slot lost the first damaged file's purchases to the second.
+    const std::string damaged[] = {"{\"products\": [\"no_ads\", 7]}", "not JSON at all"};
+    for (const std::string& text : damaged) {
+        WriteText(store.Path(), text);
+        store.Restore([](std::vector<std::string>) {});
+        store.Pump();
+    }
+    std::vector<std::string> kept;
+    for (const std::string& copy : DamagedCopies(dir.Path())) kept.push_back(ReadText(copy));
+    std::vector<std::string> expected(std::begin(damaged), std::end(damaged));
+    std::sort(kept.begin(), kept.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(kept, expected);
+}
+
+TEST_F(DesktopStoreTest, APurchasesFileThatCannotBeReadIsLeftAloneAndNeverWrittenOver)
+{
+    // A folder stands where the file should be: read errors, not a damaged file.
+    std::filesystem::create_directories(store.Path());
+    WriteText(store.Path() + "/inside", "the player's");
+    engine::LogCapture log;
+    std::vector<std::string> restored{"x"};
+    store.Restore([&](std::vector<std::string> ids) { restored = std::move(ids); });
+    store.Pump();
+    EXPECT_TRUE(restored.empty());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, DesktopStore::FileName));
+    std::vector<PurchaseResult> got;
+    store.Purchase("no_ads", [&](PurchaseResult r) { got.push_back(r); });
+    store.Answer(true);
+    store.Pump();
+    EXPECT_EQ(got, std::vector<PurchaseResult>{PurchaseResult::Failed}) << "a purchase that cannot be kept is not sold";
+    EXPECT_TRUE(std::filesystem::is_directory(store.Path()));
+    EXPECT_EQ(ReadText(store.Path() + "/inside"), "the player's");
+    EXPECT_TRUE(DamagedCopies(dir.Path()).empty()) << "nothing moved";
 }
 
 class NoAdsTest : public ::testing::Test, public ServicesFixture
