@@ -2,11 +2,13 @@
 // manager, the autopilot tapping the home screen and playing the player's runner through the
 // pointer, a 12-obstacle level with 6 bots, frames of 1/60 s to the finish. Reports how many
 // times faster than real time the race runs, and the set-up (unit load through the race
-// controller's Init) on its own.
+// controller's Init) on its own, and the C++ allocations of the race's frames after the set-up
+// (the target is none: track laying, knock-downs, holes and boxes included).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 
 #include "engine/core/app_paths.h"
@@ -15,6 +17,10 @@
 #include "game/content/asset_manager.h"
 #include "game/race/gameplay.h"
 #include "tests/game/data/data_test_support.h"
+
+// The counting operator new of the steady-frame tests; LR_ALLOC_TRACE=1 prints the stack of every
+// allocation inside a counted frame (see counting_new.h).
+#include "tests/support/counting_new.h"
 
 namespace
 {
@@ -104,5 +110,63 @@ static void BM_RaceSetUp(benchmark::State& state)
     AssetManager::ForgetLevelList();
 }
 BENCHMARK(BM_RaceSetUp)->Unit(benchmark::kMillisecond)->Iterations(50)->UseManualTime();
+
+/// Allocations in the frames of whole races after the set-up: every frame from the start of the
+/// race to the one before the finish (obstacles laid, floors recycled, knock-downs, holes,
+/// boxes). Counters per race; a line on stderr says whether the target (none) holds.
+static void BM_WholeRaceAllocations(benchmark::State& state)
+{
+    Prepare();
+    TempDataDir data;
+    uint64_t seed = 1;
+    long allocations = 0, allocatingFrames = 0, frames = 0;
+    int races = 0;
+    for (auto _ : state) {
+        HeadlessRaceOptions o;
+        o.level = 4;
+        o.seed = seed++;
+        o.finishSequence = false;
+        HeadlessRace race(o);
+        if (!race.SetUp()) {
+            state.SkipWithError("the race did not set up");
+            break;
+        }
+        const int64_t limit = static_cast<int64_t>(600 / HeadlessRace::kFrame);
+        long pending = 0; // the last frame's, counted once the frame after it shows it was not the finish
+        bool pendingFrame = false;
+        for (int64_t f = 0; f < limit; ++f) {
+            const Gameplay* gp = Gameplay::Instance();
+            if (!gp || gp->IsWon()) break;
+            if (pendingFrame) {
+                allocations += pending;
+                allocatingFrames += pending ? 1 : 0;
+                ++frames;
+                pendingFrame = false;
+            }
+            const bool playing = gp->IsPlaying();
+            const long before = g_allocations.load();
+            g_traceAllocations = playing;
+            race.Step();
+            g_traceAllocations = false;
+            // The home screen's tap starts the race; the frame of the finish starts the podium.
+            gp = Gameplay::Instance();
+            if (!playing || !gp || gp->IsWon()) continue;
+            pending = g_allocations.load() - before;
+            pendingFrame = true;
+        }
+        ++races;
+    }
+    if (races == 0) return;
+    state.counters["allocsPerRace"] = static_cast<double>(allocations) / races;
+    state.counters["allocatingFramesPerRace"] = static_cast<double>(allocatingFrames) / races;
+    state.counters["framesPerRace"] = static_cast<double>(frames) / races;
+    if (!LR_COUNT_ALLOCATIONS)
+        std::fprintf(stderr, "race frame allocations: not counted in this build\n");
+    else
+        std::fprintf(stderr, "race frame allocations: %ld in %ld of %ld frames over %d races (target 0): %s\n",
+                     allocations, allocatingFrames, frames, races, allocations == 0 ? "met" : "NOT MET");
+    AssetManager::ForgetLevelList();
+}
+BENCHMARK(BM_WholeRaceAllocations)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

@@ -178,6 +178,11 @@ PhysicsSystem::Impl::Impl(World& w) : world(w)
     dynamics->setGravity(ToBt(gravity));
     emptyShape = std::make_unique<btEmptyShape>();
     gContactAddedCallback = &SmoothLedgeContact;
+    // Room for a race's colliders and bodies: objects made inactive ahead and woken in play
+    // (track laid from a stock) join without allocating.
+    colliders.reserve(2048);
+    bodies.reserve(1024);
+    awakeObjects.reserve(256);
     pairs.reserve(256);
     nextPairs.reserve(256);
     events.reserve(64);

@@ -35,6 +35,9 @@ Rigidbody::Rigidbody() : state_(std::make_unique<physics_detail::BodyState>())
     // Unity-like sleep: below about 0.1 units/s (and rad/s) for a while.
     state_->body->setSleepingThresholds(0.1f, 0.1f);
     state_->tag.body = this;
+    // Room for its colliders now, while the object is being made: joining the world later (a
+    // stocked obstacle laid, a trigger turned solid) allocates nothing.
+    state_->solids.reserve(4);
 }
 
 Rigidbody::~Rigidbody() = default;

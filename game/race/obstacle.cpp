@@ -103,7 +103,16 @@ void Obstacle::HideAfter(float seconds)
     });
 }
 
-void Obstacle::SleepBodies()
+namespace
 {
-    for (engine::Rigidbody* body : gameObject().GetComponentsInChildren<engine::Rigidbody>()) body->Sleep();
+/// Every body on active objects of the tree, walked in place (laying track allocates nothing).
+void SleepTree(engine::SceneObject& obj)
+{
+    if (!obj.ActiveInHierarchy()) return;
+    for (const auto& c : obj.Components())
+        if (auto* body = dynamic_cast<engine::Rigidbody*>(c.get())) body->Sleep();
+    for (engine::Transform* child : obj.transform().Children()) SleepTree(child->Object());
 }
+} // namespace
+
+void Obstacle::SleepBodies() { SleepTree(gameObject()); }

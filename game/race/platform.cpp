@@ -108,6 +108,70 @@ void Platform::Init()
     }
     iObstacle = startObstacleAmount;
     firstObstacle_ = obstacles.empty() ? nullptr : obstacles.front().Get();
+    BuildStock();
+}
+
+void Platform::BuildStock()
+{
+    engine::SceneObject& stock = world().CreateObject("TrackStock", &transform());
+    stock.SetActive(false);
+    stock_ = &stock;
+    const LevelData& level = *level_;
+    const int count = static_cast<int>(level.obstacleList.size());
+    obstacleStock_.assign(static_cast<std::size_t>(std::max(count, 0)), nullptr);
+    for (int i = startObstacleAmount; i < count; ++i)
+        if (const engine::Prefab* prefab = ObstacleTemplate(level.obstacleList[static_cast<std::size_t>(i)]))
+            obstacleStock_[static_cast<std::size_t>(i)] = &engine::Instantiate(*prefab, &stock.transform());
+    // The road pool, made at the first recycling otherwise.
+    if (availableFloors.empty() && !floorPrefabs.empty())
+        for (const engine::Prefab* p : floorPrefabs)
+            if (Floor* f = MakeFloor(*p)) {
+                f->gameObject().SetActive(false);
+                availableFloors.emplace_back(f);
+            }
+    // One invisible floor per recycled floor: the race runs about one obstacle distance per
+    // obstacle, and no floor is shorter than that; a few more for the run-up and the finish.
+    // Road copies beyond the pool's, of each template as many (the draw picks the template).
+    const int floorsLeft = count + startFloorAmount + 4;
+    floorStock_.assign(floorPrefabs.size(), {});
+    for (std::size_t p = 0; p < floorPrefabs.size(); ++p) {
+        floorStock_[p].reserve(static_cast<std::size_t>(floorsLeft));
+        for (int i = 0; i < floorsLeft; ++i) {
+            engine::SceneObject& obj = engine::Instantiate(*floorPrefabs[p], &stock.transform());
+            if (Floor* f = obj.GetComponent<Floor>())
+                floorStock_[p].emplace_back(f);
+            else {
+                engine::Log::Errorf("[Platform] '{}': the copy carries no Floor", floorPrefabs[p]->File());
+                world().Destroy(&obj);
+                break;
+            }
+        }
+    }
+    if (const engine::Prefab* inv = InvisibleFloorTemplate()) {
+        invisibleFloorStock_.reserve(static_cast<std::size_t>(floorsLeft));
+        for (int i = 0; i < floorsLeft; ++i)
+            invisibleFloorStock_.emplace_back(&engine::Instantiate(*inv, &stock.transform()));
+    }
+    candidates_.reserve(floorPrefabs.size() + availableFloors.size());
+}
+
+engine::SceneObject* Platform::TakeObstacle(int index, const engine::Vector3& position)
+{
+    engine::SceneObject* obj = nullptr;
+    if (index >= 0 && index < static_cast<int>(obstacleStock_.size())) {
+        obj = obstacleStock_[static_cast<std::size_t>(index)].Get();
+        obstacleStock_[static_cast<std::size_t>(index)] = nullptr;
+    }
+    if (!obj || obj->IsDestroying()) {
+        const std::string& name = level_->obstacleList[static_cast<std::size_t>(index)];
+        const engine::Prefab* prefab = ObstacleTemplate(name);
+        if (!prefab) return nullptr;
+        return &engine::Instantiate(*prefab, position, engine::Quaternion(1, 0, 0, 0), PoolParent());
+    }
+    // As a fresh copy would be: the template's local pose under the pool, then the position.
+    obj->transform().SetParent(PoolParent(), false);
+    obj->transform().SetPositionAndRotation(position, engine::Quaternion(1, 0, 0, 0));
+    return obj;
 }
 
 void Platform::ApplyTheme()
@@ -152,10 +216,9 @@ Floor* Platform::MakeFloor(const engine::Prefab& prefab)
 
 Obstacle* Platform::LayObstacle(int index, const engine::Vector3& position)
 {
-    const std::string& name = level_->obstacleList[static_cast<std::size_t>(index)];
-    const engine::Prefab* prefab = ObstacleTemplate(name);
-    if (!prefab) return nullptr;
-    engine::SceneObject& obj = engine::Instantiate(*prefab, position, engine::Quaternion(1, 0, 0, 0), PoolParent());
+    engine::SceneObject* made = TakeObstacle(index, position);
+    if (!made) return nullptr;
+    engine::SceneObject& obj = *made;
     Obstacle* o = obj.GetComponent<Obstacle>();
     if (!o) {
         world().Destroy(&obj);
@@ -185,8 +248,18 @@ void Platform::UpdateFloor()
     const engine::Vector3 headPos = head->transform().Position();
     if (headPos.x >= PlayerX() - respawnRange) return;
 
-    if (const engine::Prefab* inv = InvisibleFloorTemplate())
+    engine::SceneObject* left = nullptr;
+    while (!left && !invisibleFloorStock_.empty()) {
+        left = invisibleFloorStock_.back().Get();
+        invisibleFloorStock_.pop_back();
+        if (left && left->IsDestroying()) left = nullptr;
+    }
+    if (left) {
+        left->transform().SetParent(&transform(), false);
+        left->transform().SetPositionAndRotation(headPos, engine::Quaternion(1, 0, 0, 0));
+    } else if (const engine::Prefab* inv = InvisibleFloorTemplate()) {
         engine::Instantiate(*inv, headPos, engine::Quaternion(1, 0, 0, 0), &transform());
+    }
     head->gameObject().SetActive(false);
     const float nextX = last->transform().Position().x + last->Length();
     Floor* f = GetRandomFloor();
@@ -216,9 +289,17 @@ Floor* Platform::GetRandomFloor()
     if (!candidates_.empty()) {
         chosen = candidates_[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(candidates_.size())))];
     } else {
-        const engine::Prefab& prefab =
-            *floorPrefabs[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(floorPrefabs.size())))];
-        chosen = MakeFloor(prefab);
+        const auto p = static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(floorPrefabs.size())));
+        std::vector<engine::Ref<Floor>>* stock = p < floorStock_.size() ? &floorStock_[p] : nullptr;
+        while (!chosen && stock && !stock->empty()) {
+            chosen = stock->back().Get();
+            stock->pop_back();
+            if (chosen && chosen->IsDestroying()) chosen = nullptr;
+        }
+        if (chosen)
+            chosen->transform().SetParent(&transform(), false); // wakes as a fresh copy would
+        else
+            chosen = MakeFloor(*floorPrefabs[p]);
         if (!chosen) return nullptr;
     }
     chosen->ReSpawn();

@@ -2,7 +2,9 @@
 // The track builder: lays the first floors and obstacles of a race, and every frame moves the
 // rearmost floor and the rearmost obstacle to the front once the player's runner has left
 // them far enough behind. Floors come from the theme (pooled); obstacles from templates by
-// name, in the level's order, each a fresh instance.
+// name, in the level's order, each its own instance. Everything a race lays is made in Init,
+// inactive, so laying track in the race allocates nothing: a laid obstacle or a left-behind
+// floor is taken from that stock and wakes where it is put.
 #include <deque>
 #include <map>
 #include <string>
@@ -65,6 +67,11 @@ private:
     Floor* MakeFloor(const engine::Prefab& prefab);
     /// A copy of the named obstacle template at a position; null when it cannot be made.
     Obstacle* LayObstacle(int index, const engine::Vector3& position);
+    /// Copies of the obstacles after the first ones and of the invisible floor, made inactive
+    /// under the stock object for the race to take.
+    void BuildStock();
+    /// The stock's copy of obstacle index put at a position, or a new copy when there is none.
+    engine::SceneObject* TakeObstacle(int index, const engine::Vector3& position);
     /// Loads the template of a name once; null (logged once) when it is missing or has no obstacle.
     const engine::Prefab* ObstacleTemplate(const std::string& name);
     /// The invisibleFloor template, loaded once per path (a recycling frame then looks up nothing).
@@ -89,7 +96,11 @@ private:
     std::vector<int> powerList;
     std::vector<engine::Ref<Obstacle>> allObstacles_;
     engine::Ref<Floor> randomFloor;
-    std::vector<Floor*> candidates_; ///< scratch of GetRandomFloor
+    std::vector<Floor*> candidates_;                                    ///< scratch of GetRandomFloor
+    engine::Ref<engine::SceneObject> stock_;                            ///< inactive parent of the stock
+    std::vector<engine::Ref<engine::SceneObject>> obstacleStock_;       ///< by obstacle index; empty where none
+    std::vector<engine::Ref<engine::SceneObject>> invisibleFloorStock_; ///< taken from the back
+    std::vector<std::vector<engine::Ref<Floor>>> floorStock_;           ///< by floor template, taken from the back
 
     static inline int customThemeId_ = -1;
     static inline engine::Ref<Obstacle> firstObstacle_;

@@ -87,7 +87,15 @@ TEST_F(TrackFixture, TheStartLaysFourFloorsAndTheFirstFourObstacles)
     ASSERT_EQ(platform->AllObstacles().size(), 4u);
     for (int j = 0; j < 4; ++j) EXPECT_EQ(platform->AllObstacles()[j]->Index(), j);
     for (auto& o : platform->Obstacles()) EXPECT_EQ(o->transform().Parent(), &pool->transform());
-    EXPECT_TRUE(platform->AvailableFloors().empty()) << "the pool is built at the first recycling";
+    // The road pool is made at the start, hidden, so that recycling a floor makes nothing.
+    EXPECT_FALSE(platform->AvailableFloors().empty()) << "the pool is built at the start";
+    for (const auto& f : platform->AvailableFloors()) EXPECT_FALSE(f->gameObject().ActiveInHierarchy());
+    // The obstacles still to come wait in the stock, asleep until laid.
+    EXPECT_EQ(platform->AllObstacles().size(), 4u);
+    for (const Obstacle* o : platform->gameObject().GetComponentsInChildren<Obstacle>(true)) {
+        if (!o->gameObject().ActiveInHierarchy()) continue;
+        EXPECT_EQ(o->transform().Parent(), &pool->transform());
+    }
     EXPECT_EQ(engine::RenderSettings::fogColor, GameConst::ColorFromRgb(0x112233));
     ASSERT_NE(engine::RenderSettings::skybox, nullptr);
     EXPECT_EQ(engine::RenderSettings::skybox->GetColor("_TopColor"), GameConst::ColorFromRgb(0x2040A0));
