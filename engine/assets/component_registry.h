@@ -242,6 +242,47 @@ private:
     CustomCodec<V> codec_;
 };
 
+/// A list field whose faulty elements are reported and left out (ListFaults::LeaveOut).
+template <class C, class Owner, class E>
+class LeaveOutListField final : public FieldInfo
+{
+public:
+    using V = std::vector<E>;
+    LeaveOutListField(std::string name, V Owner::*m) : FieldInfo(std::move(name)), m_(m) {}
+    FieldKind Kind() const override { return FieldKind::List; }
+    std::string TypeName() const override { return Codec<V>::TypeName(); }
+    bool HasRefs() const override { return false; }
+    bool Read(const nlohmann::json& j, void* owner, ReadContext& ctx) const override
+    {
+        if (!j.is_array()) {
+            ctx.Error(detail::Expected("array", j));
+            return false;
+        }
+        V items;
+        items.reserve(j.size());
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            PointerScope s(ctx, i);
+            const std::size_t faults = ctx.Faults().size();
+            E item{};
+            Codec<E>::Read(j[i], item, ctx);
+            if (ctx.Faults().size() == faults) items.push_back(std::move(item));
+        }
+        At(owner) = std::move(items);
+        return true;
+    }
+    nlohmann::json Write(const void* owner, WriteContext& ctx) const override
+    {
+        return Codec<V>::Write(At(owner), ctx);
+    }
+    void Copy(const void* src, void* dst, CloneContext&) const override { At(dst) = At(src); }
+
+private:
+    static_assert(Codec<E>::kStaticNoRefs, "a list that leaves faulty elements out holds plain values");
+    V& At(void* p) const { return static_cast<Owner&>(OwnerAs<C>(p)).*m_; }
+    const V& At(const void* p) const { return static_cast<const Owner&>(OwnerAs<C>(p)).*m_; }
+    V Owner::*m_;
+};
+
 template <class V>
 class CustomCodecType final : public UserType
 {
@@ -305,6 +346,14 @@ private:
     ComponentType* type_;
 };
 
+/// What a list field does with an element it cannot read: keep the element's default, so
+/// positions stay as written (the default), or leave it out.
+enum class ListFaults
+{
+    KeepDefault,
+    LeaveOut
+};
+
 /// Adds fields to a struct type being registered.
 template <class S>
 class StructBuilder
@@ -316,6 +365,28 @@ public:
     {
         static_assert(std::is_base_of_v<Owner, S>, "the member must belong to the struct or a base");
         if (type_) type_->AddField(std::make_unique<detail::MemberField<S, Owner, V>>(std::move(name), member));
+        return *this;
+    }
+    /// A list field and what becomes of its faulty elements.
+    template <class Owner, class E>
+    StructBuilder& Field(std::string name, std::vector<E> Owner::*member, ListFaults faults)
+    {
+        static_assert(std::is_base_of_v<Owner, S>, "the member must belong to the struct or a base");
+        if (!type_) return *this;
+        if (faults == ListFaults::LeaveOut)
+            type_->AddField(std::make_unique<detail::LeaveOutListField<S, Owner, E>>(std::move(name), member));
+        else
+            type_->AddField(std::make_unique<detail::MemberField<S, Owner, std::vector<E>>>(std::move(name), member));
+        return *this;
+    }
+    /// A field read and written by a codec of its own.
+    template <class Owner, class V>
+    StructBuilder& Field(std::string name, V Owner::*member, CustomCodec<V> codec)
+    {
+        static_assert(std::is_base_of_v<Owner, S>, "the member must belong to the struct or a base");
+        if (type_)
+            type_->AddField(
+                std::make_unique<detail::CustomField<S, Owner, V>>(std::move(name), member, std::move(codec)));
         return *this;
     }
 

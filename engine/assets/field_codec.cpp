@@ -26,6 +26,7 @@ void ReadContext::ErrorAt(const std::string& pointer, std::string_view message)
     line += message;
     if (log_) Log::Error(line);
     errors_.push_back(std::move(line));
+    faults_.push_back({pointer, std::string(message)});
 }
 
 void ReadContext::Push(std::string_view key)
@@ -73,6 +74,15 @@ const int64_t* EnumTable::ValueOf(std::string_view n) const
 
 namespace detail
 {
+std::string Expected(std::string_view what, const nlohmann::json& j)
+{
+    std::string s = "expected ";
+    s += what;
+    s += ", found ";
+    s += j.type_name();
+    return s;
+}
+
 std::string DemangledName(std::type_index t)
 {
     int status = 0;
@@ -83,7 +93,7 @@ std::string DemangledName(std::type_index t)
 bool ReadNumber(const nlohmann::json& j, double& out, ReadContext& ctx)
 {
     if (!j.is_number()) {
-        ctx.Error("expected number");
+        ctx.Error(Expected("number", j));
         return false;
     }
     out = j.get<double>();
@@ -122,10 +132,10 @@ bool ReadInteger(const nlohmann::json& j, int64_t min, uint64_t max, int64_t& ou
                 return true;
             }
         }
-        ctx.Error("expected integer");
+        ctx.Error("expected integer, found " + j.dump());
         return false;
     }
-    ctx.Error("expected integer");
+    ctx.Error(Expected("integer", j));
     return false;
 }
 

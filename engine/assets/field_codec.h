@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -56,6 +57,13 @@ struct RefTraits
     std::string (*typeName)();
 };
 
+/// One fault of a document: where it is and what is wrong.
+struct ReadFault
+{
+    std::string pointer; ///< JSON pointer of the faulty value ("" for the document itself)
+    std::string message;
+};
+
 /// Reading one document: keeps the JSON pointer of the value being read, collects errors
 /// as "<file>: <pointer>: <message>", and resolves reference paths.
 class ReadContext
@@ -69,6 +77,8 @@ public:
     /// Reports a fault of the value at a pointer noted earlier.
     void ErrorAt(const std::string& pointer, std::string_view message);
     const std::vector<std::string>& Errors() const { return errors_; }
+    /// The same faults as pointer and message, for readers that name the file themselves.
+    const std::vector<ReadFault>& Faults() const { return faults_; }
     const std::string& File() const { return file_; }
     /// JSON pointer of the value being read ("" for the document itself).
     const std::string& Pointer() const { return pointer_; }
@@ -84,6 +94,7 @@ private:
     std::string pointer_;
     std::vector<std::size_t> marks_;
     std::vector<std::string> errors_;
+    std::vector<ReadFault> faults_;
     bool log_;
 };
 
@@ -147,6 +158,8 @@ const UserType* FindUserType(std::type_index type);
 const EnumTable* FindEnum(std::type_index type);
 std::string ComponentTypeName(std::type_index type); ///< registered name, else the C++ name
 std::string DemangledName(std::type_index t);
+/// "expected <what>, found <the JSON type of j>".
+std::string Expected(std::string_view what, const nlohmann::json& j);
 bool ReadNumber(const nlohmann::json& j, double& out, ReadContext& ctx);
 bool ReadInteger(const nlohmann::json& j, int64_t min, uint64_t max, int64_t& out, ReadContext& ctx);
 bool ReadFloats(const nlohmann::json& j, float* out, int n, ReadContext& ctx);
@@ -210,7 +223,7 @@ struct Codec<bool> : PlainCodec<bool>
     static bool Read(const nlohmann::json& j, bool& v, ReadContext& ctx)
     {
         if (!j.is_boolean()) {
-            ctx.Error("expected boolean");
+            ctx.Error(detail::Expected("boolean", j));
             return false;
         }
         v = j.get<bool>();
@@ -271,7 +284,7 @@ struct Codec<std::string> : PlainCodec<std::string>
     static bool Read(const nlohmann::json& j, std::string& v, ReadContext& ctx)
     {
         if (!j.is_string()) {
-            ctx.Error("expected string");
+            ctx.Error(detail::Expected("string", j));
             return false;
         }
         v = j.get<std::string>();
@@ -402,7 +415,7 @@ struct Codec<std::vector<E>>
     static bool Read(const nlohmann::json& j, std::vector<E>& v, ReadContext& ctx)
     {
         if (!j.is_array()) {
-            ctx.Error("expected array");
+            ctx.Error(detail::Expected("array", j));
             return false;
         }
         // Elements are read in place (reference fields are noted by address); a bad element
@@ -445,6 +458,39 @@ struct Codec<std::vector<E>>
             for (std::size_t i = 0; i < src.size(); ++i) Codec<E>::Copy(src[i], dst[i], ctx);
         }
     }
+};
+
+/// A JSON object of any keys, each value read as V; a bad value is reported and left out.
+template <class V>
+struct Codec<std::map<std::string, V>>
+{
+    static constexpr bool kStaticNoRefs = true;
+    static_assert(Codec<V>::kStaticNoRefs, "map values hold no references");
+    static FieldKind Kind() { return FieldKind::Custom; }
+    static std::string TypeName() { return "map<string, " + Codec<V>::TypeName() + ">"; }
+    static bool HasRefs() { return false; }
+    static bool Read(const nlohmann::json& j, std::map<std::string, V>& v, ReadContext& ctx)
+    {
+        if (!j.is_object()) {
+            ctx.Error(detail::Expected("object", j));
+            return false;
+        }
+        v.clear();
+        for (auto& [key, value] : j.items()) {
+            if (key.starts_with("//")) continue; // a note for the content's authors
+            PointerScope s(ctx, key);
+            V x{};
+            if (Codec<V>::Read(value, x, ctx)) v.emplace(key, std::move(x));
+        }
+        return true;
+    }
+    static nlohmann::json Write(const std::map<std::string, V>& v, WriteContext& ctx)
+    {
+        nlohmann::json o = nlohmann::json::object();
+        for (auto& [key, value] : v) o[key] = Codec<V>::Write(value, ctx);
+        return o;
+    }
+    static void Copy(const std::map<std::string, V>& src, std::map<std::string, V>& dst, CloneContext&) { dst = src; }
 };
 
 template <class T>

@@ -1,19 +1,70 @@
 #include "engine/physics/physics_settings.h"
 
-#include <nlohmann/json.hpp>
-
 #include <charconv>
 #include <cmath>
+#include <map>
+#include <mutex>
+#include <vector>
 
+#include "engine/assets/component_registry.h"
+#include "engine/assets/record_file.h"
 #include "engine/core/file_read.h"
-#include "engine/core/json_number.h"
 #include "engine/core/log.h"
 
 namespace engine
 {
 namespace
 {
-using nlohmann::json;
+/// A layer as the file writes it: its number, or a name (or a number written as a string).
+struct LayerToken
+{
+    int number = -1;
+    std::string name;
+};
+
+/// The file as written; names are turned into layers once every name is known.
+struct PhysicsFile
+{
+    std::map<std::string, std::string> layers;
+    std::vector<std::vector<LayerToken>> ignore;
+    Vector3 gravity{0.f, -9.81f, 0.f};
+    float sleepAfter = 2.f;
+    int solverIterations = 10;
+};
+
+void RegisterOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        auto& reg = ComponentRegistry::Instance();
+        reg.RegisterCodec<LayerToken>(
+            "Layer",
+            {[](const nlohmann::json& j, LayerToken& out, std::string& error) {
+                 if (j.is_number_integer()) {
+                     const auto v = j.get<int64_t>();
+                     if (v >= 0 && v < PhysicsLayers::kCount) {
+                         out.number = static_cast<int>(v);
+                         return true;
+                     }
+                     error = "layer " + std::to_string(v) + " is outside 0..31";
+                     return false;
+                 }
+                 if (j.is_string()) {
+                     out.name = j.get<std::string>();
+                     return true;
+                 }
+                 error = "a layer is a number or a name";
+                 return false;
+             },
+             [](const LayerToken& t) { return t.number >= 0 ? nlohmann::json(t.number) : nlohmann::json(t.name); }});
+        reg.RegisterStruct<PhysicsFile>("PhysicsSettings")
+            .LR_FIELD(PhysicsFile, layers)
+            .LR_FIELD(PhysicsFile, ignore)
+            .LR_FIELD(PhysicsFile, gravity)
+            .LR_FIELD(PhysicsFile, sleepAfter)
+            .LR_FIELD(PhysicsFile, solverIterations);
+    });
+}
 
 bool ParseLayerNumber(std::string_view s, int& out)
 {
@@ -24,23 +75,14 @@ bool ParseLayerNumber(std::string_view s, int& out)
     return true;
 }
 
-/// A layer written as a number or a name; -1 (logged) when it names none.
-int ReadLayer(const json& j, const PhysicsLayers& layers, const std::string& source, const std::string& pointer)
+/// The layer a token names; -1 (reported) when it names none.
+int LayerOf(const LayerToken& t, const PhysicsLayers& layers, ReadContext& ctx, const std::string& pointer)
 {
-    if (j.is_number_integer()) {
-        const auto v = j.get<int64_t>();
-        if (v >= 0 && v < PhysicsLayers::kCount) return static_cast<int>(v);
-        Log::Errorf("{}: {}: layer {} is outside 0..31", source, pointer, v);
-        return -1;
-    }
-    if (j.is_string()) {
-        const auto& s = j.get_ref<const std::string&>();
-        if (int l = layers.NameToLayer(s); l >= 0) return l;
-        if (int n; ParseLayerNumber(s, n)) return n;
-        Log::Errorf("{}: {}: unknown layer '{}'", source, pointer, s);
-        return -1;
-    }
-    Log::Errorf("{}: {}: a layer is a number or a name", source, pointer);
+    if (t.number >= 0) return t.number;
+    if (t.name.empty()) return -1; // it could not be read, and that was reported
+    if (int l = layers.NameToLayer(t.name); l >= 0) return l;
+    if (int n; ParseLayerNumber(t.name, n)) return n;
+    ctx.ErrorAt(pointer, "unknown layer '" + t.name + "'");
     return -1;
 }
 } // namespace
@@ -61,72 +103,46 @@ PhysicsSettings PhysicsSettings::Load(const std::string& path)
 
 PhysicsSettings PhysicsSettings::Parse(std::string_view text, const std::string& source)
 {
+    RegisterOnce();
     PhysicsSettings s;
-    const json doc = json::parse(text.begin(), text.end(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        Log::Errorf("{}: not a JSON object; every layer meets every layer, default gravity", source);
+    RecordReadContext ctx(source);
+    PhysicsFile f;
+    if (!ReadRecord(text, f, ctx)) {
+        Log::Errorf("{}: every layer meets every layer, default gravity", source);
         return s;
     }
-    if (auto it = doc.find("layers"); it != doc.end()) {
-        if (!it->is_object()) {
-            Log::Errorf("{}: /layers: expected an object of \"number\": \"name\"", source);
-        } else {
-            for (auto& [key, value] : it->items()) {
-                int layer = -1;
-                if (!ParseLayerNumber(key, layer)) {
-                    Log::Errorf("{}: /layers/{}: the key is not a layer number 0..31", source, key);
-                    continue;
-                }
-                if (!value.is_string()) {
-                    Log::Errorf("{}: /layers/{}: the name is not a string", source, key);
-                    continue;
-                }
-                s.layers.SetName(layer, value.get<std::string>());
-            }
+    for (const auto& [key, name] : f.layers) {
+        if (int layer = -1; ParseLayerNumber(key, layer))
+            s.layers.SetName(layer, name);
+        else
+            ctx.ErrorAt("/layers/" + key, "the key is not a layer number 0..31");
+    }
+    for (std::size_t i = 0; i < f.ignore.size(); ++i) {
+        const std::string pointer = "/ignore/" + std::to_string(i);
+        const auto& pair = f.ignore[i];
+        if (pair.size() != 2) {
+            ctx.ErrorAt(pointer, "expected a pair [a, b]");
+            continue;
         }
+        const int a = LayerOf(pair[0], s.layers, ctx, pointer + "/0");
+        const int b = LayerOf(pair[1], s.layers, ctx, pointer + "/1");
+        if (a >= 0 && b >= 0) s.layers.SetCollides(a, b, false);
     }
-    if (auto it = doc.find("ignore"); it != doc.end()) {
-        if (!it->is_array()) {
-            Log::Errorf("{}: /ignore: expected a list of layer pairs", source);
-        } else {
-            for (std::size_t i = 0; i < it->size(); ++i) {
-                const json& pair = (*it)[i];
-                const std::string pointer = "/ignore/" + std::to_string(i);
-                if (!pair.is_array() || pair.size() != 2) {
-                    Log::Errorf("{}: {}: expected a pair [a, b]", source, pointer);
-                    continue;
-                }
-                const int a = ReadLayer(pair[0], s.layers, source, pointer + "/0");
-                const int b = ReadLayer(pair[1], s.layers, source, pointer + "/1");
-                if (a >= 0 && b >= 0) s.layers.SetCollides(a, b, false);
-            }
-        }
-    }
-    if (auto it = doc.find("gravity"); it != doc.end()) {
-        // Beyond a few hundred units/s² every body leaves the world in a step or two.
-        constexpr double kMostGravity = 1000;
-        bool ok = it->is_array() && it->size() == 3;
-        for (std::size_t i = 0; ok && i < 3; ++i)
-            ok = (*it)[i].is_number() && std::abs((*it)[i].get<double>()) <= kMostGravity;
-        if (ok)
-            s.gravity = Vector3((*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>());
-        else
-            Log::Errorf("{}: /gravity: expected [x, y, z] of at most {} each; keeping (0, -9.81, 0)", source,
-                        kMostGravity);
-    }
-    if (auto it = doc.find("sleepAfter"); it != doc.end()) {
-        if (float seconds = 0; JsonFloat(*it, seconds) && seconds > 0.f)
-            s.sleepAfter = seconds;
-        else
-            Log::Errorf("{}: /sleepAfter: expected seconds above 0; keeping {}", source, s.sleepAfter);
-    }
-    if (auto it = doc.find("solverIterations"); it != doc.end()) {
-        if (it->is_number_integer() && it->get<int64_t>() >= 1 && it->get<int64_t>() <= 100)
-            s.solverIterations = it->get<int>();
-        else
-            Log::Errorf("{}: /solverIterations: expected a whole number 1..100; keeping {}", source,
-                        s.solverIterations);
-    }
+    // Beyond a few hundred units/s² every body leaves the world in a step or two.
+    constexpr float kMostGravity = 1000;
+    if (std::abs(f.gravity.x) <= kMostGravity && std::abs(f.gravity.y) <= kMostGravity &&
+        std::abs(f.gravity.z) <= kMostGravity)
+        s.gravity = f.gravity;
+    else
+        ctx.ErrorAt("/gravity", "expected [x, y, z] of at most 1000 each; keeping (0, -9.81, 0)");
+    if (std::isfinite(f.sleepAfter) && f.sleepAfter > 0.f)
+        s.sleepAfter = f.sleepAfter;
+    else
+        ctx.ErrorAt("/sleepAfter", "expected seconds above 0 that a float holds; keeping 2");
+    if (f.solverIterations >= 1 && f.solverIterations <= 100)
+        s.solverIterations = f.solverIterations;
+    else
+        ctx.ErrorAt("/solverIterations", "expected a whole number 1..100; keeping 10");
     return s;
 }
 } // namespace engine

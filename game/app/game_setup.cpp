@@ -12,6 +12,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_registration.h"
 #include "game/content/asset_manager.h"
+#include "game/content/level_list.h"
 #include "game/data/data_registration.h"
 #include "game/devtools/devtools_registration.h"
 #include "game/presentation/feedback.h"
@@ -44,6 +45,7 @@ void RegisterGameComponents()
     RegisterScreenComponents(reg);
     RegisterRewardComponents(reg);
     RegisterDevtoolsComponents(reg);
+    RegisterLevelFileTypes(reg);
 }
 
 void CheckSoundClips(engine::World&) { engine::AudioClip::CheckFolder(AssetManager::SoundFolder); }

@@ -1,7 +1,8 @@
 #pragma once
 // The level file: the JSON text of one LevelList record, {"levelList": [level, ...]}, each
-// level holding the members of LevelData and its bots those of BotData. Members are matched
-// by name; a missing member keeps the default of a new record, an unknown one is ignored.
+// level holding the members of LevelData and its bots those of BotData. The records are read
+// through the component registry like any other data file: members are matched by name, a
+// missing member keeps the default of a new record, an unknown or faulty one is a problem.
 #include <nlohmann/json_fwd.hpp>
 
 #include <optional>
@@ -25,6 +26,13 @@ struct LevelFileRead
     /// when list is none, the reason it is none. Level numbers count from 1.
     std::vector<std::string> problems;
 };
+
+namespace engine
+{
+class ComponentRegistry;
+}
+/// Registers the level file's records (the reader also does so on first use).
+void RegisterLevelFileTypes(engine::ComponentRegistry& reg);
 
 class LevelFile
 {

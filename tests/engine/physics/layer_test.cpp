@@ -123,7 +123,7 @@ TEST(PhysicsSettings, MissingOrDamagedFileFallsBackToEverythingMeets)
     EXPECT_TRUE(cap.Contains(LogLevel::Warning, "no_such_physics.json: not found"));
     EXPECT_TRUE(missing.layers.Collides(9, 19));
     PhysicsSettings broken = PhysicsSettings::Parse("{\"ignore\": [[9, 19]", "broken.json");
-    EXPECT_TRUE(cap.Contains(LogLevel::Error, "broken.json: not a JSON object"));
+    EXPECT_TRUE(cap.Contains(LogLevel::Error, "broken.json: not valid JSON"));
     EXPECT_TRUE(broken.layers.Collides(9, 19));
 }
 

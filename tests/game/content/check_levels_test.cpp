@@ -40,7 +40,7 @@ TEST(CheckLevels, EverySeededFaultIsReportedWithItsLevel)
              "level 6: the obstacle list is empty",
              "level 7: power-up box 0 is on obstacle 2, outside the 2 obstacles",
              "level 7: power-up box 1 is on obstacle -1",
-             "level 8: /levelList/7/botlist: unknown member",
+             "level 8: /levelList/7/botlist: unknown field 'botlist' of LevelData",
              "level 9: power-up box 1 is on obstacle 1 'Spinner', whose model has no box",
              "level 10: bot 1: position 1.5 is outside -1..1",
              "level 10: bot 2: position -1e+30 is outside -1..1",

@@ -117,15 +117,15 @@ TEST(LevelFile, FaultsNameTheirPlaceAndKeepTheDefault)
     ASSERT_TRUE(r.list);
     const LevelData& l = r.list->levelList[0];
     EXPECT_EQ(l.environmentName, "Beach");
-    EXPECT_TRUE(HasProblem(r, "/levelList/0/environmentName: expected a string"));
+    EXPECT_TRUE(HasProblem(r, "/levelList/0/environmentName: expected string, found number"));
     EXPECT_EQ(l.obstacleList, (std::vector<std::string>{"Hole", "Gates"})) << "the bad element is left out";
     EXPECT_TRUE(HasProblem(r, "/levelList/0/obstacleList/1"));
     EXPECT_TRUE(l.powerList.empty());
-    EXPECT_TRUE(HasProblem(r, "/levelList/0/powerList/0: expected a whole number"));
+    EXPECT_TRUE(HasProblem(r, "/levelList/0/powerList/0: expected integer, found 0.5"));
     EXPECT_EQ(l.botList.at(0).iqLevel, 0);
     EXPECT_TRUE(HasProblem(r, "/levelList/0/botList/0/iqLevel"));
-    EXPECT_TRUE(HasProblem(r, "/levelList/0/botList/0/speed: unknown member"));
-    EXPECT_TRUE(HasProblem(r, "/levelList/0/obstacles: unknown member"));
+    EXPECT_TRUE(HasProblem(r, "/levelList/0/botList/0/speed: unknown field 'speed' of BotData"));
+    EXPECT_TRUE(HasProblem(r, "/levelList/0/obstacles: unknown field 'obstacles' of LevelData"));
 }
 
 TEST(LevelFile, TextThatIsNoLevelFileGivesNoList)

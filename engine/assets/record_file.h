@@ -1,0 +1,37 @@
+#pragma once
+// Data files read as one registered struct: the text is parsed as JSON (comments allowed),
+// then the record is read field by field through the registry, so every data file reports
+// its faults the same way, "<file>: <JSON pointer>: <message>", and keeps the default of
+// whatever it cannot read.
+//
+//   ComponentRegistry::Instance().RegisterStruct<Settings>("Settings").LR_FIELD(Settings, speed);
+//   RecordReadContext ctx("settings.json");
+//   Settings s;
+//   ReadRecord(text, s, ctx); // false when the text is not JSON or not an object
+#include <string>
+#include <string_view>
+
+#include "engine/assets/field_codec.h"
+
+namespace engine
+{
+/// Reading context of a data file: a data file holds values, never references to objects.
+class RecordReadContext final : public ReadContext
+{
+public:
+    using ReadContext::ReadContext;
+    void ReadRef(const std::string& path, void* ref, const RefTraits& traits) override;
+};
+
+/// Parses a data file's text (comments allowed); false, with the fault in ctx, when it is not JSON.
+bool ParseDataJson(std::string_view text, nlohmann::json& out, ReadContext& ctx);
+
+/// Reads the whole text as one S (a registered struct, or any type a codec reads).
+template <class S>
+bool ReadRecord(std::string_view text, S& out, ReadContext& ctx)
+{
+    nlohmann::json doc;
+    if (!ParseDataJson(text, doc, ctx)) return false;
+    return Codec<S>::Read(doc, out, ctx);
+}
+} // namespace engine
