@@ -1,12 +1,13 @@
 // A whole race heard and felt: the autopilot leaps, lands, runs into a wall and drops into a
 // hole on purpose, takes a nitro box and a high-jump box, passes bots and is passed, and
 // crosses the line; the null audio device and the headless phone bridge record every clip
-// (with its pitch) and every vibration. The same race with the settings off is silent and still.
+// (with its pitch) and every vibration. Each setting off takes away its own channel and no other.
 #include <algorithm>
 #include <map>
 #include <set>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
 #include "engine/audio/null_audio_device.h"
 #include "engine/device/device.h"
 #include "engine/device/headless_device_backend.h"
@@ -26,6 +27,7 @@ struct Heard
     std::map<std::string, std::set<float>> pitch; ///< clip key -> pitches heard
     std::vector<std::pair<int, int>> buzzes;      ///< (ms, amplitude) in order
     bool musicLooped = false;
+    bool musicSounding = false; ///< the music player loops a theme's clip five seconds into the race
     bool musicDuckedAtTheEnd = false;
 };
 
@@ -96,6 +98,11 @@ protected:
                     box->power = boxes++ == 0 ? Gameplay::PowerUpsType::NitroBoost : Gameplay::PowerUpsType::HighJump;
             r.Step();
             record();
+            if (i == 300)
+                if (SoundManager* s = SoundManager::Instance())
+                    if (const engine::AudioSource* m = s->musicPlayer.Get())
+                        heard.musicSounding = m->IsPlaying() && m->loop && m->clip &&
+                                              m->clip->ResourcePath().rfind("Audio/music_", 0) == 0;
         }
         EXPECT_TRUE(gp && gp->IsWon()) << "the player reaches the line";
         r.Step(150); // the podium and the result screen
@@ -158,4 +165,53 @@ TEST_F(RaceFeedback, WithSoundMusicAndVibrationOffTheRaceIsSilentAndStill)
     const Heard h = Race(false, false, false);
     EXPECT_TRUE(h.plays.empty()) << h.plays.begin()->first;
     EXPECT_TRUE(h.buzzes.empty());
+}
+
+TEST_F(RaceFeedback, EachSettingSilencesOnlyItsOwnChannelOfTheSameRace)
+{
+    // The same seeded race with everything on, then with one setting off at a time: the
+    // setting that is off takes its channel away completely, and the other two are exactly
+    // what the full race gave (a setting never changes the race itself).
+    const Heard full = Race(true, true, true);
+    const auto effects = [](const Heard& h) {
+        std::map<std::string, int> out;
+        for (const auto& [key, n] : h.plays)
+            if (key.rfind("music_", 0) != 0) out[key] = n;
+        return out;
+    };
+    const auto music = [](const Heard& h) {
+        int n = 0;
+        for (const auto& [key, times] : h.plays)
+            if (key.rfind("music_", 0) == 0) n += times;
+        return n;
+    };
+    ASSERT_FALSE(effects(full).empty());
+    ASSERT_GT(music(full), 0);
+    ASSERT_TRUE(full.musicSounding);
+    ASSERT_FALSE(full.buzzes.empty());
+
+    struct Case
+    {
+        const char* name;
+        bool sound, vibration, music;
+    };
+    for (const Case c : {Case{"sound off", false, true, true}, Case{"vibration off", true, false, true},
+                         Case{"music off", true, true, false}}) {
+        SCOPED_TRACE(c.name);
+        const Heard h = Race(c.sound, c.vibration, c.music);
+        if (c.sound)
+            EXPECT_EQ(effects(h), effects(full));
+        else
+            EXPECT_TRUE(effects(h).empty()) << effects(h).begin()->first;
+        // (The data folder keeps the last race's settings, so the loop may have started at set-up.)
+        EXPECT_EQ(h.musicSounding, c.music);
+        if (c.music)
+            EXPECT_TRUE(h.musicDuckedAtTheEnd);
+        else
+            EXPECT_EQ(music(h), 0);
+        if (c.vibration)
+            EXPECT_EQ(h.buzzes, full.buzzes);
+        else
+            EXPECT_TRUE(h.buzzes.empty());
+    }
 }
