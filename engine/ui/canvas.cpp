@@ -15,9 +15,11 @@ float Canvas::ScaleFactor() const
     float f = scaleFactor;
     if (scaleMode == CanvasScaleMode::ScaleWithScreenSize) {
         const float refW = std::max(referenceResolution.x, 1.f), refH = std::max(referenceResolution.y, 1.f);
-        const float logW = std::log2(static_cast<float>(Screen::Width()) / refW);
-        const float logH = std::log2(static_cast<float>(Screen::Height()) / refH);
-        f = std::exp2(math::Lerp(logW, logH, math::Clamp01(matchWidthOrHeight)));
+        const float w = static_cast<float>(Screen::Width()) / refW, h = static_cast<float>(Screen::Height()) / refH;
+        if (screenMatchMode == ScreenMatchMode::Expand)
+            f = std::min(w, h);
+        else
+            f = std::exp2(math::Lerp(std::log2(w), std::log2(h), math::Clamp01(matchWidthOrHeight)));
     }
     return f > 1e-6f && std::isfinite(f) ? f : 1.f;
 }

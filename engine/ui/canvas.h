@@ -8,8 +8,11 @@
 // width ratio and the height ratio to the reference resolution in log space, by
 // matchWidthOrHeight (0 = width, 1 = height). The default 0 fits the 1080-unit width exactly
 // on every phone; taller phones (1080 x 2400) get a taller canvas and anchors spread the
-// screens over the extra height. A nested Canvas below another canvas is laid out like any
-// other node; only the topmost canvas of a hierarchy sets scale and order.
+// screens over the extra height. ScreenMatchMode::Expand takes the smaller of the two ratios
+// instead: the width on screens narrower than the reference, the height on wider ones
+// (tablets, square windows, landscape), so the whole reference layout is on every shape and
+// anchors spread it over the extra width or height. A nested Canvas below another canvas is
+// laid out like any other node; only the topmost canvas of a hierarchy sets scale and order.
 #include "engine/core/object.h"
 #include "engine/ui/ui_behaviour.h"
 #include "engine/ui/ui_space.h"
@@ -28,6 +31,12 @@ enum class CanvasScaleMode : uint8_t
     ScaleWithScreenSize ///< reference resolution fitted to the screen
 };
 
+enum class ScreenMatchMode : uint8_t
+{
+    MatchWidthOrHeight, ///< the width and height ratios blended by matchWidthOrHeight
+    Expand              ///< the smaller ratio: the canvas is never smaller than the reference
+};
+
 class Canvas : public UiBehaviour
 {
 public:
@@ -37,8 +46,9 @@ public:
     int sortingOrder = 0; ///< higher draws later and takes pointers first
     CanvasScaleMode scaleMode = CanvasScaleMode::ScaleWithScreenSize;
     Vector2 referenceResolution{1080, 1920}; ///< canvas units of the layout as designed
-    float matchWidthOrHeight = 0;            ///< 0 fits the width, 1 the height, between blends
-    float scaleFactor = 1;                   ///< pixels per canvas unit with ConstantPixelSize
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
+    float matchWidthOrHeight = 0; ///< with MatchWidthOrHeight: 0 fits the width, 1 the height, between blends
+    float scaleFactor = 1;        ///< pixels per canvas unit with ConstantPixelSize
     /// While this canvas is active, pointers never reach canvases below it (an open dialog):
     /// a pointer anywhere on the screen counts as over the UI.
     bool modal = false;

@@ -23,6 +23,8 @@ void RegisterUiComponents(ComponentRegistry& reg)
     reg.RegisterEnum<CanvasScaleMode>("CanvasScaleMode",
                                       {{"ConstantPixelSize", CanvasScaleMode::ConstantPixelSize},
                                        {"ScaleWithScreenSize", CanvasScaleMode::ScaleWithScreenSize}});
+    reg.RegisterEnum<ScreenMatchMode>("ScreenMatchMode", {{"MatchWidthOrHeight", ScreenMatchMode::MatchWidthOrHeight},
+                                                          {"Expand", ScreenMatchMode::Expand}});
     reg.RegisterEnum<ImageType>("ImageType", {{"Simple", ImageType::Simple}, {"Filled", ImageType::Filled}});
     reg.RegisterEnum<FillOrigin>("FillOrigin", {{"Left", FillOrigin::Left}, {"Right", FillOrigin::Right}});
     reg.RegisterEnum<TextAnchor>("TextAnchor", {{"UpperLeft", TextAnchor::UpperLeft},
@@ -58,6 +60,7 @@ void RegisterUiComponents(ComponentRegistry& reg)
         .LR_FIELD(Canvas, sortingOrder)
         .LR_FIELD(Canvas, scaleMode)
         .LR_FIELD(Canvas, referenceResolution)
+        .LR_FIELD(Canvas, screenMatchMode)
         .LR_FIELD(Canvas, matchWidthOrHeight)
         .LR_FIELD(Canvas, scaleFactor)
         .LR_FIELD(Canvas, modal)

@@ -21,6 +21,7 @@ void AdsOverlay::Awake()
 {
     // Above every screen, dialog and shield; modal while an ad covers the game.
     engine::Canvas& canvas = ui::CreateCanvas(world(), "AdsCanvas", 1000);
+    canvas.screenMatchMode = engine::ScreenMatchMode::Expand; // all of it on every screen shape
     canvas.transform().SetParent(&transform(), false);
 
     auto& panel = ui::CreatePanel(canvas.transform(), "Overlay");

@@ -39,6 +39,7 @@ void StoreOverlay::Awake()
 {
     // Over every screen and advert; modal while it asks.
     engine::Canvas& canvas = ui::CreateCanvas(world(), "StoreCanvas", 1100);
+    canvas.screenMatchMode = engine::ScreenMatchMode::Expand; // all of it on every screen shape
     canvas.transform().SetParent(&transform(), false);
     canvas.modal = true;
     sheet = &canvas.gameObject(); // shown, and so modal, only while the store asks

@@ -55,8 +55,8 @@ TEST_F(LayoutTest, AnchorsPlaceRectsOnPhonesOfEveryAspect)
         ExpectRect(button.CanvasRect(), {240, 100, 600, 180}, 1e-2f);
         ExpectRect(back.CanvasRect(), {50, 50, 980, H - 100}, 1e-2f);
         ExpectRect(badge.CanvasRect(), {440, H / 2 - 100, 200, 200}, 1e-2f);
-        ExpectRect(bar.ScreenRect(), {0, static_cast<float>(c.h) - 200 * c.scale, static_cast<float>(c.w), 200 * c.scale},
-                   1e-2f);
+        ExpectRect(bar.ScreenRect(),
+                   {0, static_cast<float>(c.h) - 200 * c.scale, static_cast<float>(c.w), 200 * c.scale}, 1e-2f);
     }
 }
 
@@ -77,6 +77,42 @@ TEST_F(LayoutTest, MatchWidthOrHeightBlendsTheScaleInLogSpace)
     EXPECT_FLOAT_EQ(canvas.Size().y, 1200);
     canvas.scaleFactor = 0;
     EXPECT_FLOAT_EQ(canvas.ScaleFactor(), 1) << "a zero factor falls back to 1";
+}
+
+TEST_F(LayoutTest, ExpandFitsTheWholeReferenceOnEveryShapeAndSpreadsTheRest)
+{
+    // Narrower than the reference the width fits, wider the height; the other side only grows.
+    canvas.screenMatchMode = ScreenMatchMode::Expand;
+    canvas.matchWidthOrHeight = 0.3f; // not used by Expand
+    RectLayout& top = ui::Layout(ui::CreateImage(root, "Top"));
+    top.Place({0.5f, 1}, {400, 100});
+    RectLayout& corner = ui::Layout(ui::CreateImage(root, "Corner"));
+    corner.Place({1, 0}, {100, 100}, {-50, 50});
+    const struct
+    {
+        int w, h;
+        float scale;
+        Vector2 size; ///< canvas units
+    } cases[] = {
+        {1080, 1920, 1.f, {1080, 1920}},                           // the reference
+        {1080, 2520, 1.f, {1080, 2520}},                           // a tall phone: the width fits
+        {360, 1000, 1.f / 3, {1080, 3000}},                        // a very tall window
+        {1536, 2048, 2048.f / 1920, {1440, 1920}},                 // a tablet: the height fits
+        {1000, 1000, 1000.f / 1920, {1920, 1920}},                 // square
+        {1920, 1080, 1080.f / 1920, {1920 * 1920.f / 1080, 1920}}, // landscape
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        Screen::SetSize(c.w, c.h);
+        EXPECT_NEAR(canvas.ScaleFactor(), c.scale, 1e-4f);
+        EXPECT_NEAR(canvas.Size().x, c.size.x, 0.05f);
+        EXPECT_NEAR(canvas.Size().y, c.size.y, 0.05f);
+        EXPECT_GE(canvas.Size().x, 1080 - 0.05f);
+        EXPECT_GE(canvas.Size().y, 1920 - 0.05f);
+        ExpectRect(top.CanvasRect(), {c.size.x / 2 - 200, c.size.y - 100, 400, 100}, 0.05f);
+        ExpectRect(corner.ScreenRect(),
+                   {static_cast<float>(c.w) - 150 * c.scale, 50 * c.scale, 100 * c.scale, 100 * c.scale}, 0.05f);
+    }
 }
 
 TEST_F(LayoutTest, OffsetsAndAnchoredPositionAgree)

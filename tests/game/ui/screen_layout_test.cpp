@@ -23,9 +23,10 @@ struct Shape
     const char* name;
     int width, height;
 };
-// From the reference shape through today's tall phones to a tablet.
+// From the reference shape through today's tall phones to a tablet, a square window and landscape.
 const Shape kShapes[] = {
-    {"9:16", 1080, 1920}, {"9:19.5", 1080, 2340}, {"9:20", 1080, 2400}, {"9:21", 1080, 2520}, {"3:4", 1536, 2048},
+    {"9:16", 1080, 1920}, {"9:19.5", 1080, 2340}, {"9:20", 1080, 2400},  {"9:21", 1080, 2520}, {"360x1000", 360, 1000},
+    {"3:4", 1536, 2048},  {"1:1", 1440, 1440},    {"16:10", 1920, 1200}, {"16:9", 1920, 1080},
 };
 
 // Smallest side of a control, in reference units of its canvas.
