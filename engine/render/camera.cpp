@@ -3,6 +3,7 @@
 #include <glm/ext/matrix_clip_space.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/world.h"
 #include "engine/input/screen.h"
@@ -16,6 +17,17 @@ float Camera::Aspect() const
     if (aspect_ > 0) return aspect_;
     const int h = PixelHeight();
     return h > 0 ? static_cast<float>(PixelWidth()) / static_cast<float>(h) : 1.f;
+}
+
+float Camera::VerticalFieldOfView() const
+{
+    const float fov = std::clamp(fieldOfView, 1e-3f, 179.f);
+    const float a = Aspect();
+    if (designAspect <= 0 || a <= designAspect) return fov;
+    // tan(half view) scales by (a / designAspect)^(growth - 1): the horizontal view's tangent
+    // then grows as (a / designAspect)^growth.
+    const float k = std::pow(a / designAspect, std::clamp(widthGrowth, 0.f, 1.f) - 1.f);
+    return 2.f * std::atan(std::tan(fov * 0.5f * math::Deg2Rad) * k) * math::Rad2Deg;
 }
 
 int Camera::PixelWidth() const
@@ -51,8 +63,7 @@ Matrix4 Camera::ProjectionMatrix() const
         const float s = orthographicSize;
         return glm::orthoLH_NO(-s * a, s * a, -s, s, n, f);
     }
-    const float fov = std::clamp(fieldOfView, 1e-3f, 179.f) * math::Deg2Rad;
-    return glm::perspectiveLH_NO(fov, a, n, f);
+    return glm::perspectiveLH_NO(VerticalFieldOfView() * math::Deg2Rad, a, n, f);
 }
 
 Matrix4 Camera::ViewProjectionMatrix() const { return ProjectionMatrix() * WorldToCameraMatrix(); }
@@ -72,7 +83,7 @@ Vector3 Camera::ViewportToWorldPoint(const Vector3& v) const
     if (orthographic) {
         view = {nx * orthographicSize * Aspect(), ny * orthographicSize, v.z};
     } else {
-        const float t = std::tan(std::clamp(fieldOfView, 1e-3f, 179.f) * math::Deg2Rad * 0.5f);
+        const float t = std::tan(VerticalFieldOfView() * math::Deg2Rad * 0.5f);
         view = {nx * v.z * t * Aspect(), ny * v.z * t, v.z};
     }
     return Vector3(CameraToWorldMatrix() * Vector4(view, 1.f));

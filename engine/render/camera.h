@@ -38,7 +38,14 @@ struct ViewportRect
 class Camera : public Component
 {
 public:
-    float fieldOfView = 60; ///< vertical, degrees (perspective)
+    float fieldOfView = 60; ///< vertical, degrees (perspective), on screens up to designAspect wide
+    /// The aspect (width over height) a perspective view is framed for; 0: fieldOfView holds on
+    /// every shape. On a wider screen the vertical view narrows, so the subject stays large
+    /// while the sides open up by the share widthGrowth of the extra width.
+    float designAspect = 0;
+    /// 1: a wider screen only adds at the sides (the vertical view stays); 0: it keeps the
+    /// horizontal view of designAspect (crops top and bottom); between, a blend in log space.
+    float widthGrowth = 0.5f;
     bool orthographic = false;
     float orthographicSize = 5; ///< half the view height, world units (orthographic)
     float nearClipPlane = 0.3f;
@@ -54,6 +61,8 @@ public:
     float Aspect() const;
     void SetAspect(float aspect) { aspect_ = aspect; }
     void ResetAspect() { aspect_ = 0; }
+    /// The vertical field of view drawn with, degrees: fieldOfView narrowed past designAspect.
+    float VerticalFieldOfView() const;
     /// Pixel size of the viewport in its target.
     int PixelWidth() const;
     int PixelHeight() const;

@@ -294,6 +294,8 @@ void RegisterRenderComponents(ComponentRegistry& reg)
         .LR_FIELD(PS, randomSeed);
     reg.Register<Camera>("Camera")
         .LR_FIELD(Camera, fieldOfView)
+        .LR_FIELD(Camera, designAspect)
+        .LR_FIELD(Camera, widthGrowth)
         .LR_FIELD(Camera, orthographic)
         .LR_FIELD(Camera, orthographicSize)
         .LR_FIELD(Camera, nearClipPlane)

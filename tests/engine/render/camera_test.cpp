@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_texture.h"
@@ -142,4 +144,39 @@ TEST(Camera, MainIsTheFirstEnabledCameraTaggedMain)
     mainCam.SetEnabled(false);
     EXPECT_EQ(Camera::Main(), nullptr);
     (void)other;
+}
+
+TEST_F(CameraFixture, AViewFramedForAPortraitScreenNarrowsOnWiderOnes)
+{
+    // Framed for 9:16 at 80 degrees: up to that aspect the view stays; wider, the tangent of the
+    // half view shrinks so the horizontal one grows by the chosen share of the extra width.
+    cam.fieldOfView = 80;
+    cam.designAspect = 9.f / 16.f;
+    const float t80 = std::tan(40 * math::Deg2Rad);
+    const struct
+    {
+        float aspect, growth, tanHalfVertical;
+    } cases[] = {
+        {9.f / 21.f, 0.5f, t80},               // taller than designed: as set
+        {9.f / 16.f, 0.5f, t80},               // as designed
+        {1.f, 1.f, t80},                       // growth 1: only the sides open up
+        {1.f, 0.f, t80 * 9.f / 16.f},          // growth 0: the horizontal view is kept
+        {16.f / 9.f, 0.5f, t80 * 9.f / 16.f},  // (16/9 / 9/16)^-0.5 = 9/16
+        {16.f / 9.f, 0.f, t80 * 81.f / 256.f}, // the 9:16 width across a landscape screen
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "aspect " << c.aspect << " growth " << c.growth);
+        cam.SetAspect(c.aspect);
+        cam.widthGrowth = c.growth;
+        EXPECT_NEAR(std::tan(cam.VerticalFieldOfView() * 0.5f * math::Deg2Rad), c.tanHalfVertical, 1e-4f);
+        // The projection and the viewport mapping draw with the same view: a point at the top
+        // edge of the narrowed view maps to the viewport's top edge and back.
+        const Transform& t = cam.transform();
+        const Vector3 top = t.Position() + (t.Forward() + t.Up() * c.tanHalfVertical) * 10.f;
+        ExpectNear(cam.WorldToViewportPoint(top), {0.5f, 1.f, 10.f});
+        ExpectNear(cam.ViewportToWorldPoint({0.5f, 1.f, 10.f}), top, 1e-3f);
+    }
+    cam.designAspect = 0; // off: fieldOfView on every shape
+    cam.SetAspect(16.f / 9.f);
+    EXPECT_FLOAT_EQ(cam.VerticalFieldOfView(), 80);
 }
