@@ -26,6 +26,7 @@
 #include "game/services/desktop_store.h"
 #include "game/services/house_ads.h"
 #include "game/services/store_overlay.h"
+#include "game/ui/shop_screen.h"
 #include "tests/game/ui/screen_test_world.h"
 
 using namespace screentest;
@@ -93,7 +94,7 @@ bool UnderMask(const engine::SceneObject& o)
 struct Item
 {
     const engine::SceneObject* object;
-    engine::Rect rect; ///< screen pixels: the control's rect, or the text's laid-out glyphs
+    engine::Rect rect; ///< screen pixels: the control's rect, or the ink of the text's glyphs
     bool control;
     std::string text; ///< for a text, what it says (a shadow repeats its text under it)
 };
@@ -160,23 +161,37 @@ protected:
         t->Object().SetActive(on);
     }
 
-    /// Where the glyphs of a text land in its rect, screen pixels.
-    engine::Rect TextBlock(const engine::Text& t, const engine::Rect& r, float scale)
+    /// Where the ink of a text's glyphs lands in its rect, screen pixels, laid out as the window
+    /// draws it; lines counts the lines it takes.
+    engine::Rect TextInk(const engine::Text& t, const engine::Rect& r, float scale, int& lines)
     {
         engine::TextStyle style;
         style.size = static_cast<float>(t.fontSize) * scale;
         style.lineSpacing = t.lineSpacing;
+        const int a = static_cast<int>(t.alignment);
+        style.alignX = a % 3 == 0   ? engine::TextAlignX::Left
+                       : a % 3 == 1 ? engine::TextAlignX::Center
+                                    : engine::TextAlignX::Right;
+        style.alignY = a / 3 == 0   ? engine::TextAlignY::Top
+                       : a / 3 == 1 ? engine::TextAlignY::Middle
+                                    : engine::TextAlignY::Bottom;
         const engine::TextBox box{r.x, r.y, r.width, r.height};
         if (t.bestFit)
             style.size =
                 layout_.FitSize(font_, t.text, box, style, static_cast<int>(static_cast<float>(t.minSize) * scale),
                                 static_cast<int>(static_cast<float>(t.maxSize) * scale));
-        layout_.Layout(font_, t.text, box, style);
-        const engine::Vector2 size = layout_.BlockSize();
-        const int a = static_cast<int>(t.alignment);
-        const float fx = a % 3 == 0 ? 0.f : a % 3 == 1 ? 0.5f : 1.f;
-        const float fy = a / 3 == 0 ? 1.f : a / 3 == 1 ? 0.5f : 0.f;
-        return {r.x + (r.width - size.x) * fx, r.y + (r.height - size.y) * fy, size.x, size.y};
+        lines = layout_.Layout(font_, t.text, box, style);
+        // A glyph's quad holds its distance field's padding around the ink.
+        const float px = style.size / engine::Font::kFieldEm, pad = engine::Font::kFieldPadding * px;
+        engine::Vector2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+        for (const engine::PlacedGlyph& g : layout_.Glyphs()) {
+            const engine::FontGlyph& fg = font_.Glyph(g.codepoint);
+            if (fg.width == 0) continue;
+            const float x = g.pen.x + fg.left * style.size, top = g.pen.y + fg.top * style.size;
+            lo = glm::min(lo, engine::Vector2(x + pad, top - static_cast<float>(fg.height) * px + pad));
+            hi = glm::max(hi, engine::Vector2(x + static_cast<float>(fg.width) * px - pad, top - pad));
+        }
+        return hi.x < lo.x ? engine::Rect{r.Center().x, r.Center().y, 0, 0} : engine::Rect::MinMax(lo, hi);
     }
 
     /// Every rule of the file for one view on the current screen shape.
@@ -222,7 +237,14 @@ protected:
                     continue;
                 }
                 if (t->text.empty()) continue;
-                const engine::Rect block = TextBlock(*t, r, scale);
+                int lines = 0;
+                const engine::Rect block = TextInk(*t, r, scale, lines);
+                // Lines break where the text says or between words, never inside a word.
+                const int breaks = static_cast<int>(std::count(t->text.begin(), t->text.end(), '\n') +
+                                                    std::count(t->text.begin(), t->text.end(), ' '));
+                EXPECT_LE(lines, 1 + breaks)
+                    << at << "\"" << t->text << "\" (" << PathOf(o) << ") is broken inside a word: its rect "
+                    << Describe(r) << " is too narrow";
                 EXPECT_TRUE(Inside(block, r, 1.5f)) << at << "\"" << t->text << "\" (" << PathOf(o) << ") needs "
                                                     << Describe(block) << ", more than its rect " << Describe(r);
                 EXPECT_TRUE(Inside(block, safe))
@@ -381,4 +403,26 @@ TEST_F(ScreenShapes, EveryScreenAndDialogFitsEveryScreenShape)
     network->Pump();
     Frames(2);
     ExpectFitsEveryShape({"rewarded video, earned", {ads->overlay.Get()}});
+}
+
+TEST_F(ScreenShapes, ShopCardsGrowIntoTheRoomOfWiderScreens)
+{
+    ToHome();
+    sm->CloseScene(SceneID::Home);
+    sm->OpenScene(SceneID::Shop);
+    Frames(60);
+    auto* shop = ScreenObject(SceneID::Shop).GetComponent<Ravo::UIShop>();
+    ASSERT_TRUE(shop && !shop->Cards().empty());
+    // A card's height against the screen's: the layout's whole height is on every shape, so a
+    // card that only kept its phone size would be as small on a wide screen with room to spare.
+    const auto share = [&](const Shape& s) {
+        engine::Screen::SetSize(s.width, s.height);
+        Frames(2);
+        const auto* card = shop->Cards().front()->gameObject().GetComponent<engine::RectLayout>();
+        return card->ScreenRect().height / static_cast<float>(s.height);
+    };
+    const float phone = share({"9:16", 1080, 1920});
+    EXPECT_GT(share({"1:1", 1440, 1440}), phone * 1.1f);
+    EXPECT_GT(share({"16:9", 1920, 1080}), phone * 1.25f);
+    EXPECT_NEAR(share({"9:16 again", 1080, 1920}), phone, 1e-4f) << "back on the phone's shape, back to its size";
 }
