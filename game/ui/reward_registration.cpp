@@ -56,5 +56,6 @@ void RegisterRewardComponents(engine::ComponentRegistry& reg)
         .LR_FIELD(UIShop, columns)
         .LR_FIELD(UIShop, cellSize)
         .LR_FIELD(UIShop, spacing)
+        .LR_FIELD(UIShop, maxCardScale)
         .LR_FIELD(UIShop, countSeconds);
 }

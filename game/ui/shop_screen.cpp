@@ -81,7 +81,7 @@ void UIShop::FitCards()
     const engine::Vector2 room = area->Size();
     if (room == fittedTo_ || room.x <= 0 || room.y <= 0) return;
     fittedTo_ = room;
-    // The column count (from the layout's own up) that keeps the cards largest, at most full size.
+    // The column count (from the layout's own up) that keeps the cards largest, up to maxCardScale.
     const int n = static_cast<int>(cards_.size());
     int best = std::clamp(columns, 1, n);
     float bestScale = 0;
@@ -89,7 +89,7 @@ void UIShop::FitCards()
         const int rows = (n + cols - 1) / cols;
         const float w = static_cast<float>(cols) * cellSize.x + static_cast<float>(cols - 1) * spacing.x;
         const float h = static_cast<float>(rows) * cellSize.y + static_cast<float>(rows - 1) * spacing.y;
-        const float scale = std::min({1.f, room.x / w, room.y / h});
+        const float scale = std::min({std::max(maxCardScale, 0.1f), room.x / w, room.y / h});
         if (scale > bestScale + 1e-4f) {
             bestScale = scale;
             best = cols;

@@ -42,13 +42,15 @@ public:
     int columns = 3;                       ///< columns at least (more where the screen is wide)
     engine::Vector2 cellSize{290, 450};    ///< canvas units of a card
     engine::Vector2 spacing{20, 20};       ///< canvas units between cards
+    float maxCardScale = 1.5f;             ///< cards grow up to this where the screen has room to spare
     float countSeconds = 0.6f;             ///< seconds (unscaled) the balance takes to count down
 
 private:
     void BuildCards();
     void Refresh();
     /// Arranges the cards in as many columns (from `columns` up) as keep them largest in the
-    /// grid's area on this screen, scaled down only when they must.
+    /// grid's area on this screen: scaled down when they must, up (to maxCardScale) where a
+    /// tablet or a landscape screen leaves room.
     void FitCards();
     void LayOut(int cols);
 
