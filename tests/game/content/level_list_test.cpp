@@ -214,7 +214,14 @@ TEST_F(LevelRotation, TheShippedFileHasFortyNineLevelsOfGrowingLength)
     ASSERT_EQ(levels.size(), 49u);
     EXPECT_LE(levels[0].obstacleList.size(), 4u);
     EXPECT_EQ(levels[1].powerList.size(), 1u) << "level 2 asks for the box";
-    EXPECT_GE(levels[48].obstacleList.size(), 18u);
+    EXPECT_GE(levels[48].obstacleList.size(), 12u);
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        SCOPED_TRACE("level " + std::to_string(i + 1));
+        // About 4 s an obstacle at running speed: 12 end a race near 50 s, with room for falls
+        // inside the minute a race may last.
+        EXPECT_LE(levels[i].obstacleList.size(), 12u);
+        EXPECT_LE(levels[i].powerList.size(), 1u) << "a box helps; more of them would set the difficulty";
+    }
     EXPECT_EQ(levels[0].botList.size(), 2u);
     EXPECT_EQ(levels[48].botList.size(), 8u);
     EXPECT_EQ(levels[6].obstacleList.size(), 12u);
