@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -457,6 +458,40 @@ struct Codec<std::vector<E>>
             dst.resize(src.size());
             for (std::size_t i = 0; i < src.size(); ++i) Codec<E>::Copy(src[i], dst[i], ctx);
         }
+    }
+};
+
+/// A value a record may leave out: absent (or written as null) is none.
+template <class V>
+struct Codec<std::optional<V>>
+{
+    static constexpr bool kStaticNoRefs = Codec<V>::kStaticNoRefs;
+    static FieldKind Kind() { return FieldKind::Custom; }
+    static std::string TypeName() { return "optional<" + Codec<V>::TypeName() + ">"; }
+    static bool HasRefs() { return Codec<V>::HasRefs(); }
+    static bool Read(const nlohmann::json& j, std::optional<V>& v, ReadContext& ctx)
+    {
+        if (j.is_null()) {
+            v.reset();
+            return true;
+        }
+        V x{};
+        if (!Codec<V>::Read(j, x, ctx)) return false;
+        v = std::move(x);
+        return true;
+    }
+    static nlohmann::json Write(const std::optional<V>& v, WriteContext& ctx)
+    {
+        return v ? Codec<V>::Write(*v, ctx) : nlohmann::json();
+    }
+    static void Copy(const std::optional<V>& src, std::optional<V>& dst, CloneContext& ctx)
+    {
+        if (!src) {
+            dst.reset();
+            return;
+        }
+        if (!dst) dst.emplace();
+        Codec<V>::Copy(*src, *dst, ctx);
     }
 };
 

@@ -2,6 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "engine/assets/component_registry.h"
 #include "engine/core/json_number.h"
 #include "engine/core/log.h"
 
@@ -92,90 +97,123 @@ void ScriptedInput::Poll(const InputFrame& frame, std::vector<RawInputEvent>& ou
     entries_.resize(keep);
 }
 
+namespace
+{
+/// "release": [x, y] lets go there; any other value lets go where the finger was.
+struct ReleaseAt
+{
+    bool at = false;
+    Vector2 pos;
+};
+
+/// One step of a script file, as written.
+struct ScriptStep
+{
+    std::optional<int64_t> frame;
+    std::optional<double> time;
+    int finger = 0;
+    std::optional<Vector2> press, move, tap;
+    std::optional<ReleaseAt> release;
+    std::optional<bool> cancel;
+    std::optional<std::string> key, keyDown, keyUp;
+};
+
+void RegisterScriptStep()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        auto& reg = ComponentRegistry::Instance();
+        reg.RegisterCodec<ReleaseAt>(
+            "Release", {[](const nlohmann::json& j, ReleaseAt& out, std::string& error) {
+                            if (!j.is_array()) return true;
+                            if (j.size() != 2 || !JsonFloat(j[0], out.pos.x) || !JsonFloat(j[1], out.pos.y)) {
+                                error = "expected [x, y] (or true: where the finger is)";
+                                return false;
+                            }
+                            out.at = true;
+                            return true;
+                        },
+                        [](const ReleaseAt& r) {
+                            return r.at ? nlohmann::json::array({r.pos.x, r.pos.y}) : nlohmann::json(true);
+                        }});
+        reg.RegisterStruct<ScriptStep>("ScriptStep")
+            .LR_FIELD(ScriptStep, frame)
+            .LR_FIELD(ScriptStep, time)
+            .LR_FIELD(ScriptStep, finger)
+            .LR_FIELD(ScriptStep, press)
+            .LR_FIELD(ScriptStep, move)
+            .LR_FIELD(ScriptStep, tap)
+            .LR_FIELD(ScriptStep, release)
+            .LR_FIELD(ScriptStep, cancel)
+            .LR_FIELD(ScriptStep, key)
+            .LR_FIELD(ScriptStep, keyDown)
+            .LR_FIELD(ScriptStep, keyUp);
+    });
+}
+
+class ScriptReadContext final : public ReadContext
+{
+public:
+    using ReadContext::ReadContext;
+    void ReadRef(const std::string&, void*, const RefTraits&) override { Error("a script holds no references"); }
+};
+} // namespace
+
 bool ScriptedInput::LoadScript(const nlohmann::json& script, std::string_view sourceName)
 {
+    RegisterScriptStep();
+    ScriptReadContext ctx("[Input] script " + std::string(sourceName));
     if (!script.is_array()) {
-        Log::Errorf("[Input] script {}: expected an array of steps", sourceName);
+        ctx.Error(detail::Expected("an array of steps", script));
         return false;
     }
-    bool ok = true;
-    auto fail = [&](std::size_t i, std::string_view what) {
-        Log::Errorf("[Input] script {}: step {}: {}; step skipped", sourceName, i, what);
-        ok = false;
-    };
-    auto readPos = [](const nlohmann::json& v, Vector2& out) {
-        if (!v.is_array() || v.size() != 2 || !IsJsonFloat(v[0]) || !IsJsonFloat(v[1])) return false;
-        out = {v[0].get<float>(), v[1].get<float>()};
-        return true;
-    };
     for (std::size_t i = 0; i < script.size(); ++i) {
-        const nlohmann::json& s = script[i];
-        if (!s.is_object()) {
-            fail(i, "not an object");
+        PointerScope in(ctx, i);
+        const std::size_t faults = ctx.Faults().size();
+        ScriptStep s;
+        Codec<ScriptStep>::Read(script[i], s, ctx);
+        auto fault = [&](const char* field, std::string_view what) { ctx.ErrorAt(ctx.Pointer() + "/" + field, what); };
+        if (s.frame && *s.frame < 0) fault("frame", "must be a whole number >= 0");
+        if (s.time && !(*s.time >= 0)) fault("time", "must be a number >= 0");
+        if (s.finger < -1) fault("finger", "must be a whole number >= -1");
+        KeyCode key = KeyCode::None;
+        auto readKey = [&](const char* field, const std::string& name) {
+            key = KeyCodeFromName(name);
+            if (key == KeyCode::None) fault(field, "unknown key '" + name + "'");
+        };
+        if (s.key)
+            readKey("key", *s.key);
+        else if (s.keyDown)
+            readKey("keyDown", *s.keyDown);
+        else if (s.keyUp)
+            readKey("keyUp", *s.keyUp);
+        const bool action = s.press || s.move || s.tap || s.release || s.cancel || s.key || s.keyDown || s.keyUp;
+        if (ctx.Faults().size() != faults) continue; // a faulty step is skipped whole
+        if (!action) {
+            ctx.Error("no action (press, move, tap, release, cancel, key, keyDown, keyUp)");
             continue;
         }
-        Schedule at = Next();
-        if (s.contains("frame")) {
-            if (!s["frame"].is_number_integer() || s["frame"].get<int64_t>() < 0) {
-                fail(i, "\"frame\" must be a whole number >= 0");
-                continue;
-            }
-            at = AtFrame(s["frame"].get<int64_t>());
-        } else if (s.contains("time")) {
-            if (!s["time"].is_number() || s["time"].get<double>() < 0) {
-                fail(i, "\"time\" must be a number >= 0");
-                continue;
-            }
-            at = AtTime(s["time"].get<double>());
-        }
-        int finger = 0;
-        if (s.contains("finger")) {
-            if (!s["finger"].is_number_integer() || s["finger"].get<int>() < -1) {
-                fail(i, "\"finger\" must be a whole number >= -1");
-                continue;
-            }
-            finger = s["finger"].get<int>();
-        }
-        Vector2 pos;
-        KeyCode key = KeyCode::None;
-        auto readKey = [&](const char* field) {
-            const auto& v = s[field];
-            key = v.is_string() ? KeyCodeFromName(v.get<std::string>()) : KeyCode::None;
-            if (key == KeyCode::None) fail(i, std::string("unknown key in \"") + field + "\"");
-            return key != KeyCode::None;
-        };
-        if (s.contains("press")) {
-            if (readPos(s["press"], pos))
-                at.Press(pos, finger);
-            else
-                fail(i, "\"press\" must be [x, y]");
-        } else if (s.contains("move")) {
-            if (readPos(s["move"], pos))
-                at.Move(pos, finger);
-            else
-                fail(i, "\"move\" must be [x, y]");
-        } else if (s.contains("tap")) {
-            if (readPos(s["tap"], pos))
-                at.Tap(pos, finger);
-            else
-                fail(i, "\"tap\" must be [x, y]");
-        } else if (s.contains("release")) {
-            if (readPos(s["release"], pos))
-                at.Release(pos, finger);
-            else
-                at.Release(finger);
-        } else if (s.contains("cancel")) {
+        Schedule at = s.frame ? AtFrame(*s.frame) : s.time ? AtTime(*s.time) : Next();
+        const int finger = s.finger;
+        if (s.press)
+            at.Press(*s.press, finger);
+        else if (s.move)
+            at.Move(*s.move, finger);
+        else if (s.tap)
+            at.Tap(*s.tap, finger);
+        else if (s.release && s.release->at)
+            at.Release(s.release->pos, finger);
+        else if (s.release)
+            at.Release(finger);
+        else if (s.cancel)
             at.Cancel(finger);
-        } else if (s.contains("key")) {
-            if (readKey("key")) at.TapKey(key);
-        } else if (s.contains("keyDown")) {
-            if (readKey("keyDown")) at.KeyDown(key);
-        } else if (s.contains("keyUp")) {
-            if (readKey("keyUp")) at.KeyUp(key);
-        } else {
-            fail(i, "no action (press, move, tap, release, cancel, key, keyDown, keyUp)");
-        }
+        else if (s.key)
+            at.TapKey(key);
+        else if (s.keyDown)
+            at.KeyDown(key);
+        else
+            at.KeyUp(key);
     }
-    return ok;
+    return ctx.Faults().empty();
 }
 } // namespace engine

@@ -8,11 +8,11 @@
 //   in.AtFrame(40).Release();
 //   in.Tap({100, 200});              // down at the next frame, up the frame after
 //   in.TapKey(KeyCode::Escape);      // the back key
+#include <nlohmann/json_fwd.hpp>
+
 #include <cstdint>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "engine/input/input_source.h"
 
@@ -39,11 +39,15 @@ public:
 
     private:
         friend class ScriptedInput;
-        enum class When : uint8_t { Next, Frame, Time };
+        enum class When : uint8_t
+        {
+            Next,
+            Frame,
+            Time
+        };
         Schedule(ScriptedInput& owner, When when, int64_t frame, double time)
             : owner_(&owner), when_(when), frame_(frame), time_(time)
-        {
-        }
+        {}
         Schedule& Add(const RawInputEvent& e, bool lastPosition = false);
         ScriptedInput* owner_;
         When when_;
@@ -72,8 +76,9 @@ public:
     ///   {"frame": 10, "press": [540, 960]}, {"frame": 40, "release": true},
     ///   {"time": 2.5, "move": [540, 1200], "finger": 1}, {"frame": 50, "tap": [100, 100]},
     ///   {"frame": 60, "key": "Escape"}, {"keyDown": "Space"}, {"keyUp": "Space"}, {"cancel": true}.
-    /// A step without "frame" or "time" belongs to the next frame. Faulty steps are logged with
-    /// the source name and skipped; returns false when any step was faulty.
+    /// A step without "frame" or "time" belongs to the next frame. Steps are read as registered
+    /// records; a faulty step is logged with the source name and the JSON pointer of the fault
+    /// ("/3/press") and skipped; returns false when any step was faulty.
     bool LoadScript(const nlohmann::json& script, std::string_view sourceName);
 
     /// Steps not yet sent.

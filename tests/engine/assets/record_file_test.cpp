@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ struct Panel
     std::vector<Knob> knobs;
     std::map<std::string, float> gains;
     bool lit = false;
+    std::optional<float> trim, pan; ///< none unless the file says
 };
 
 void RegisterPanel()
@@ -38,7 +40,9 @@ void RegisterPanel()
         .LR_FIELD(Panel, leftOut, ListFaults::LeaveOut)
         .LR_FIELD(Panel, knobs)
         .LR_FIELD(Panel, gains)
-        .LR_FIELD(Panel, lit);
+        .LR_FIELD(Panel, lit)
+        .LR_FIELD(Panel, trim)
+        .LR_FIELD(Panel, pan);
 }
 
 bool HasFault(const ReadContext& ctx, const std::string& pointer, const std::string& part)
@@ -61,6 +65,8 @@ TEST(RecordFile, FieldsAreReadByNameAndEachFaultKeepsItsDefault)
         "knobs": [{"label": "bass", "turn": 1e39}, {"label": 7}],
         "gains": {"left": 0.5, "right": "loud", "// note": "skipped"},
         "lit": "yes",
+        "trim": 0.25,
+        "pan": "left",
         "colour": "red"
     })",
                            p, ctx));
@@ -72,6 +78,8 @@ TEST(RecordFile, FieldsAreReadByNameAndEachFaultKeepsItsDefault)
     EXPECT_EQ(p.knobs[1].label, "knob");
     EXPECT_EQ(p.gains, (std::map<std::string, float>{{"left", 0.5f}}));
     EXPECT_FALSE(p.lit);
+    EXPECT_EQ(p.trim, 0.25f);
+    EXPECT_FALSE(p.pan) << "a faulty optional value stays none";
 
     struct Expected
     {
@@ -82,7 +90,8 @@ TEST(RecordFile, FieldsAreReadByNameAndEachFaultKeepsItsDefault)
         {"/kept/1", "expected integer, found string"},       {"/leftOut/1", "expected integer, found string"},
         {"/leftOut/2", "expected integer, found 3.5"},       {"/knobs/0/turn", "beyond the range of a float"},
         {"/knobs/1/label", "expected string, found number"}, {"/gains/right", "expected number, found string"},
-        {"/lit", "expected boolean, found string"},          {"/colour", "unknown field 'colour' of Panel"},
+        {"/lit", "expected boolean, found string"},
+        {"/pan", "expected number, found string"},          {"/colour", "unknown field 'colour' of Panel"},
     };
     for (const Expected& e : faults) EXPECT_TRUE(HasFault(ctx, e.pointer, e.part)) << e.pointer << ": " << e.part;
     EXPECT_EQ(ctx.Faults().size(), std::size(faults));
@@ -124,6 +133,7 @@ TEST(RecordFile, ARecordWritesBackAsTheTextThatReadsItAgain)
     p.knobs = {Knob{"treble", 0.1f}};
     p.gains = {{"left", 0.25f}, {"right", 1e-3f}};
     p.lit = true;
+    p.pan = -1.f;
     struct : WriteContext
     {
         nlohmann::json WriteRef(const Object*, const RefTraits&) override { return nullptr; }
@@ -140,4 +150,6 @@ TEST(RecordFile, ARecordWritesBackAsTheTextThatReadsItAgain)
     EXPECT_EQ(again.knobs[0].turn, 0.1f);
     EXPECT_EQ(again.gains, p.gains);
     EXPECT_TRUE(again.lit);
+    EXPECT_FALSE(again.trim) << "none writes as null and reads back as none";
+    EXPECT_EQ(again.pan, -1.f);
 }

@@ -279,9 +279,9 @@ TEST_F(InputTest, ScriptFileStepsPlayAndFaultyStepsAreNamedAndSkipped)
     ])");
     LogCapture log;
     EXPECT_FALSE(script.LoadScript(script_json, "race.json"));
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "race.json: step 2"));
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "race.json: step 3"));
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "race.json: step 6"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "race.json: /2/press"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "race.json: /3/key: unknown key 'Nope'"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "race.json: /6/time"));
     world.Step(kDt);
     world.Step(kDt);
     EXPECT_TRUE(Input::GetMouseButtonDown(0));
