@@ -23,11 +23,11 @@ float Camera::VerticalFieldOfView() const
 {
     const float fov = std::clamp(fieldOfView, 1e-3f, 179.f);
     const float a = Aspect();
-    if (designAspect <= 0 || a <= designAspect) return fov;
+    if (designAspect <= 0 || a <= 0) return fov;
     // tan(half view) scales by (a / designAspect)^(growth - 1): the horizontal view's tangent
     // then grows as (a / designAspect)^growth.
     const float k = std::pow(a / designAspect, std::clamp(widthGrowth, 0.f, 1.f) - 1.f);
-    return 2.f * std::atan(std::tan(fov * 0.5f * math::Deg2Rad) * k) * math::Rad2Deg;
+    return std::min(2.f * std::atan(std::tan(fov * 0.5f * math::Deg2Rad) * k) * math::Rad2Deg, 179.f);
 }
 
 int Camera::PixelWidth() const

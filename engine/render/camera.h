@@ -38,13 +38,14 @@ struct ViewportRect
 class Camera : public Component
 {
 public:
-    float fieldOfView = 60; ///< vertical, degrees (perspective), on screens up to designAspect wide
+    float fieldOfView = 60; ///< vertical, degrees (perspective), on a screen designAspect wide
     /// The aspect (width over height) a perspective view is framed for; 0: fieldOfView holds on
     /// every shape. On a wider screen the vertical view narrows, so the subject stays large
-    /// while the sides open up by the share widthGrowth of the extra width.
+    /// while the sides open up by the share widthGrowth of the extra width; on a narrower one
+    /// it widens the same way, so the sides are not all lost.
     float designAspect = 0;
-    /// 1: a wider screen only adds at the sides (the vertical view stays); 0: it keeps the
-    /// horizontal view of designAspect (crops top and bottom); between, a blend in log space.
+    /// 1: another width only changes what is seen at the sides (the vertical view stays); 0: the
+    /// horizontal view of designAspect is kept; between, a blend in log space.
     float widthGrowth = 0.5f;
     bool orthographic = false;
     float orthographicSize = 5; ///< half the view height, world units (orthographic)
@@ -61,7 +62,7 @@ public:
     float Aspect() const;
     void SetAspect(float aspect) { aspect_ = aspect; }
     void ResetAspect() { aspect_ = 0; }
-    /// The vertical field of view drawn with, degrees: fieldOfView narrowed past designAspect.
+    /// The vertical field of view drawn with, degrees: fieldOfView fitted from designAspect to the view's aspect.
     float VerticalFieldOfView() const;
     /// Pixel size of the viewport in its target.
     int PixelWidth() const;

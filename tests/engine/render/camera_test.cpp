@@ -146,10 +146,11 @@ TEST(Camera, MainIsTheFirstEnabledCameraTaggedMain)
     (void)other;
 }
 
-TEST_F(CameraFixture, AViewFramedForAPortraitScreenNarrowsOnWiderOnes)
+TEST_F(CameraFixture, AViewFramedForAPortraitScreenNarrowsOnWiderOnesAndWidensOnNarrower)
 {
-    // Framed for 9:16 at 80 degrees: up to that aspect the view stays; wider, the tangent of the
-    // half view shrinks so the horizontal one grows by the chosen share of the extra width.
+    // Framed for 9:16 at 80 degrees: at that aspect the view is as set; wider, the tangent of the
+    // half view shrinks so the horizontal one grows by the chosen share of the extra width, and
+    // narrower it grows the same way.
     cam.fieldOfView = 80;
     cam.designAspect = 9.f / 16.f;
     const float t80 = std::tan(40 * math::Deg2Rad);
@@ -157,12 +158,13 @@ TEST_F(CameraFixture, AViewFramedForAPortraitScreenNarrowsOnWiderOnes)
     {
         float aspect, growth, tanHalfVertical;
     } cases[] = {
-        {9.f / 21.f, 0.5f, t80},               // taller than designed: as set
-        {9.f / 16.f, 0.5f, t80},               // as designed
-        {1.f, 1.f, t80},                       // growth 1: only the sides open up
-        {1.f, 0.f, t80 * 9.f / 16.f},          // growth 0: the horizontal view is kept
-        {16.f / 9.f, 0.5f, t80 * 9.f / 16.f},  // (16/9 / 9/16)^-0.5 = 9/16
-        {16.f / 9.f, 0.f, t80 * 81.f / 256.f}, // the 9:16 width across a landscape screen
+        {9.f / 21.f, 0.5f, t80 * std::sqrt(21.f / 16.f)}, // taller than designed: the view widens
+        {9.f / 21.f, 1.f, t80},                           // growth 1: as set on every shape
+        {9.f / 16.f, 0.5f, t80},                          // as designed
+        {1.f, 1.f, t80},                                  // growth 1: only the sides open up
+        {1.f, 0.f, t80 * 9.f / 16.f},                     // growth 0: the horizontal view is kept
+        {16.f / 9.f, 0.5f, t80 * 9.f / 16.f},             // (16/9 / 9/16)^-0.5 = 9/16
+        {16.f / 9.f, 0.f, t80 * 81.f / 256.f},            // the 9:16 width across a landscape screen
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "aspect " << c.aspect << " growth " << c.growth);
