@@ -130,6 +130,7 @@ void RegisterPresentationRenderComponents(ComponentRegistry& reg)
         .LR_FIELD(RaceEffects, highJumpFx)
         .LR_FIELD(RaceEffects, trail)
         .LR_FIELD(RaceEffects, markerHeight)
+        .LR_FIELD(RaceEffects, podiumTagHeight)
         .LR_FIELD(RaceEffects, trailLength)
         .LR_FIELD(RaceEffects, trailHeight);
     reg.Register<Bob>("Bob").LR_FIELD(Bob, height).LR_FIELD(Bob, period);

@@ -21,6 +21,7 @@ constexpr float kTau = 6.2831853f;
 constexpr float kBobHeight = 14; ///< canvas units the arrow bobs up and down
 constexpr float kBobPerSecond = 1.6f;
 constexpr float kMarkerLift = 30; ///< canvas units between the pointed place and the arrow's tip
+constexpr float kTagGap = 12;     ///< canvas units between the runner's feet and the podium's "YOU" tag
 constexpr float kOopsIn = 0.25f;  ///< seconds the "OOPS!" pops in
 constexpr float kOopsHold = 0.9f; ///< seconds it stays
 constexpr float kTurnSeconds = 0.6f;
@@ -158,23 +159,34 @@ void RaceEffects::PlaceMarker()
     const Character* player = gp ? gp->Player() : nullptr;
     const engine::Camera* cam = gp ? gp->subCamera.Get() : nullptr;
     bool show = player && cam && player->gameObject().ActiveInHierarchy();
+    // On the podium the result's title, badge and coins fill the space over the runners, so
+    // the tag hangs at the runner's feet, on its step, and the arrow goes.
+    const bool podium = gp && gp->IsWon();
     engine::Vector3 vp{0};
     if (show) {
-        vp = cam->WorldToViewportPoint(player->transform().Position() + engine::Vector3(0, markerHeight, 0));
+        const float height = podium ? podiumTagHeight : markerHeight;
+        vp = cam->WorldToViewportPoint(player->transform().Position() + engine::Vector3(0, height, 0));
         show = vp.z > 0 && vp.x > -0.1f && vp.x < 1.1f && vp.y > -0.1f && vp.y < 1.2f;
     }
     if (m->ActiveSelf() != show) m->SetActive(show);
     if (!show) return;
     markerViewport_ = {vp.x, vp.y};
     markerClock_ += engine::Time::UnscaledDeltaTime();
+    engine::SceneObject* tag = markerTag.Get();
+    if (tag && tag->ActiveSelf() != podium) tag->SetActive(podium);
+    for (engine::Transform* part : m->transform().Children())
+        if (&part->Object() != tag && part->Object().ActiveSelf() == podium) part->Object().SetActive(!podium);
     if (engine::RectLayout* r = m->GetComponent<engine::RectLayout>()) {
         r->SetAnchors(markerViewport_, markerViewport_);
-        const float bob = kBobHeight * 0.5f * (1 + std::sin(kTau * kBobPerSecond * markerClock_));
-        r->SetAnchoredPosition({0, kMarkerLift + bob});
-    }
-    if (engine::SceneObject* tag = markerTag.Get()) {
-        const bool podium = gp->IsWon();
-        if (tag->ActiveSelf() != podium) tag->SetActive(podium);
+        if (podium && tag) {
+            // The tag's top edge a little under the pointed place.
+            const engine::RectLayout* t = tag->GetComponent<engine::RectLayout>();
+            const float tagHalf = t ? 0.5f * t->sizeDelta.y : 0;
+            r->SetAnchoredPosition({0, -tag->transform().LocalPosition().y - tagHalf - kTagGap});
+        } else {
+            const float bob = kBobHeight * 0.5f * (1 + std::sin(kTau * kBobPerSecond * markerClock_));
+            r->SetAnchoredPosition({0, kMarkerLift + bob});
+        }
     }
 }
 

@@ -60,8 +60,9 @@ public:
     engine::Ref<engine::ParticleSystem> highJumpFx; ///< sparks of a high jump's take-off
     engine::Ref<engine::LineRenderer> trail;        ///< the nitro's flame trail
     float markerHeight = 5.6f;                      ///< units above the runner's origin where the marker points
-    float trailLength = 13;                         ///< units behind the runner the trail reaches
-    float trailHeight = 1.8f;                       ///< units above the runner's origin the trail runs at
+    float podiumTagHeight = -1.f; ///< units above the runner's origin (its feet) the podium tag hangs under
+    float trailLength = 13;       ///< units behind the runner the trail reaches
+    float trailHeight = 1.8f;     ///< units above the runner's origin the trail runs at
 
     static constexpr int kTrailPoints = 12;
 

@@ -5,10 +5,13 @@
 #include <cmath>
 #include <set>
 
+#include "engine/core/content_unit.h"
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/particle_system.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_layout.h"
 #include "game/presentation/race_effects.h"
 #include "game/race/power_ups_item.h"
 #include "game/race/start_lineup.h"
@@ -218,4 +221,52 @@ TEST_F(RaceEffectsTest, OnThePodiumThePlayerFacesTheCameraUnderItsTag)
     EXPECT_GT(glm::dot(glm::normalize(engine::Vector3(forward.x, 0, forward.z)),
                        glm::normalize(engine::Vector3(toCamera.x, 0, toCamera.z))),
               0.8f);
+}
+
+TEST_F(RaceEffectsTest, OnThePodiumTheTagStandsAtTheRunnersFeetClearOfTheResult)
+{
+    // The result's title, badge and coins fill the screen over the runners: a tag over the
+    // player's head would be hidden behind them, so it hangs on the player's step instead.
+    Gameplay& gp = AutopilotRace(Level({"WallMedium", "WallMedium"}));
+    RaceEffects* fx = RaceEffects::Current();
+    ASSERT_TRUE(fx && fx->marker && fx->markerTag);
+    ASSERT_TRUE(StepUntil([&] { return gp.FinishSequenceDone(); }, 60 * 60));
+    Step(120); // the camera's swing and the result's entrance
+    ASSERT_TRUE(fx->markerTag->ActiveInHierarchy());
+    for (engine::Transform* part : fx->marker->transform().Children()) {
+        if (&part->Object() == fx->markerTag.Get()) continue;
+        EXPECT_FALSE(part->Object().ActiveSelf()) << part->Object().Name() << ": no arrow on the podium";
+    }
+
+    const engine::RectLayout* tagLayout = fx->markerTag->GetComponent<engine::RectLayout>();
+    ASSERT_TRUE(tagLayout);
+    const engine::Rect tag = tagLayout->ScreenRect();
+    // The HUD's canvas covers the screen: viewport points become its pixels.
+    const engine::Transform* hud = fx->marker->transform().Parent();
+    const engine::RectLayout* hudLayout = hud ? hud->Object().GetComponent<engine::RectLayout>() : nullptr;
+    ASSERT_TRUE(hudLayout);
+    const engine::Rect screen = hudLayout->ScreenRect();
+    const engine::Vector3 feet = gp.subCamera->WorldToViewportPoint(gp.Player()->transform().Position());
+    const engine::Vector2 feetPx{screen.x + feet.x * screen.width, screen.y + feet.y * screen.height};
+    EXPECT_LT(tag.YMax(), feetPx.y) << "under the runner";
+    EXPECT_LT(std::abs(tag.Center().x - feetPx.x), tag.width * 0.5f) << "on its step";
+    EXPECT_GE(tag.y, screen.y);
+
+    // Everything drawn on other canvases than the HUD's: the result screen.
+    const engine::Graphic* tagGraphic = fx->markerTag->GetComponent<engine::Graphic>();
+    ASSERT_TRUE(tagGraphic);
+    const engine::Canvas* hudCanvas = tagGraphic->RootCanvas();
+    int seen = 0;
+    for (engine::Graphic* g : race->World().FindObjectsOfType<engine::Graphic>()) {
+        engine::SceneObject& o = g->gameObject();
+        if (!o.ActiveInHierarchy() || !g->Enabled() || g->RootCanvas() == hudCanvas) continue;
+        const engine::RectLayout* l = o.GetComponent<engine::RectLayout>();
+        if (!l) continue;
+        const engine::Rect r = l->ScreenRect();
+        if (r.width * r.height > 0.5f * screen.width * screen.height) continue; // a shade over the whole screen
+        ++seen;
+        const engine::Rect i = r.Intersect(tag);
+        EXPECT_LE(i.width * i.height, 1.f) << o.Name() << " covers the \"YOU\" tag";
+    }
+    EXPECT_GT(seen, 3) << "the result screen is up";
 }
