@@ -40,6 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)world;
 
     const LevelFileRead read = LevelFile::Parse(std::string_view(reinterpret_cast<const char*>(data), size));
+    // A fault of a readable file names its place by JSON pointer.
+    if (read.list)
+        for (const std::string& p : read.problems)
+            if (p.empty() || p[0] != '/') std::abort();
     if (!read.list) {
         if (read.problems.empty()) std::abort(); // a refusal always says why
         return 0;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "engine/assets/instantiate.h"
 #include "engine/assets/prefab.h"
@@ -32,8 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Content JSON allows comments, as the resource loader reads it.
     const nlohmann::json doc = nlohmann::json::parse(data + 1, data + size, nullptr, false, true);
     if (doc.is_discarded()) return 0;
-    const std::unique_ptr<Prefab> p = Prefab::Parse(doc, scene ? "scenes/Fuzz.json" : "Fuzz.json", scene);
+    const std::string file = scene ? "scenes/Fuzz.json" : "Fuzz.json";
+    const std::unique_ptr<Prefab> p = Prefab::Parse(doc, file, scene);
     if (!p) return 0;
+    // Every fault names the file, so a designer knows where to look.
+    for (const std::string& e : p->Errors())
+        if (e.rfind(file + ": ", 0) != 0) std::abort();
     if (p->Depth() > Prefab::kMaxDepth) std::abort();
     const auto& nodes = p->Nodes();
     for (std::size_t i = 0; i < nodes.size(); ++i)
