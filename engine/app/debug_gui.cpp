@@ -1,11 +1,15 @@
 #include "engine/app/debug_gui.h"
 
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 #include <imgui.h>
+// The web page has no SDL window: there the GUI runs as it does headless, drawing nothing.
+#ifndef __EMSCRIPTEN__
+#include <SDL2/SDL.h>
+
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
+#define LR_DEBUG_GUI_WINDOW 1
+#endif
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -38,6 +42,7 @@ DebugGui::~DebugGui()
     ImGui::DestroyContext(context_);
 }
 
+#ifdef LR_DEBUG_GUI_WINDOW
 bool DebugGui::AttachWindow(SDL_Window* window, void* glContext, GlRenderer& renderer, bool desktopGl)
 {
     DetachWindow();
@@ -88,16 +93,24 @@ bool DebugGui::HandleEvent(const SDL_Event& e)
     default: return false; // releases and window events reach the game too
     }
 }
+#else
+bool DebugGui::AttachWindow(SDL_Window*, void*, GlRenderer&, bool) { return false; }
+void DebugGui::DetachWindow() {}
+bool DebugGui::HandleEvent(const SDL_Event&) { return false; }
+#endif
 
 void DebugGui::Render()
 {
     if (frameOpen_) return;
     ImGui::SetCurrentContext(context_);
     ImGuiIO& io = ImGui::GetIO();
+#ifdef LR_DEBUG_GUI_WINDOW
     if (renderer_) {
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
-    } else {
+    } else
+#endif
+    {
         io.DisplaySize = ImVec2(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
     }
     io.DeltaTime = std::max(Time::UnscaledDeltaTime(), 1e-4f);
@@ -113,9 +126,11 @@ void DebugGui::EndOfFrame()
     frameOpen_ = false;
     --openFrames_;
     ImGui::Render();
+#ifdef LR_DEBUG_GUI_WINDOW
     if (!renderer_) return;
     renderer_->BindScreenTarget();
     glViewport(0, 0, renderer_->ScreenWidth(), renderer_->ScreenHeight());
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+#endif
 }
 } // namespace engine

@@ -1,6 +1,6 @@
 #pragma once
 // The driver of the frame loop: a platform steps a world frame after frame until it has run the
-// frames asked for or the world asks to quit. One headless platform now; the SDL window one later.
+// frames asked for or the world asks to quit. The headless one, the SDL window and the web page.
 #include <cstdint>
 #include <functional>
 
@@ -22,6 +22,9 @@ struct RunResult
     int64_t frames = 0;         ///< frames stepped
     bool quitRequested = false; ///< the world asked to quit
     bool failed = false;        ///< an error escaped a frame and stopped the loop (it was logged)
+    /// The frames go on after Run returned (a web page's frame loop, driven by the browser):
+    /// the world and the platform must then live on; frames and quitRequested are not known yet.
+    bool runsOn = false;
 };
 
 class Platform

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/core/json_number.h"
+#include "engine/core/float_chars.h"
 #include "engine/core/log.h"
 
 namespace engine
@@ -198,9 +199,9 @@ nlohmann::json FloatJson(float v)
 {
     if (!std::isfinite(v)) return nullptr;
     char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    auto r = engine::FloatToChars(buf, buf + sizeof buf, v);
     double d = v;
-    std::from_chars(buf, r.ptr, d);
+    engine::FloatFromChars(buf, r.ptr, d);
     return d;
 }
 

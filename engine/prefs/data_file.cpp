@@ -133,6 +133,13 @@ std::string ResolveLinks(const std::string& path)
     return {};
 }
 
+namespace
+{
+FileWrittenHook g_writtenHook = nullptr;
+}
+
+void SetFileWrittenHook(FileWrittenHook hook) { g_writtenHook = hook; }
+
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error)
 {
     // Through a link to its file: renaming over the link would silently turn it into a plain file.
@@ -185,6 +192,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
         SetError(error, "cannot flush the folder of " + target);
         return false;
     }
+    if (g_writtenHook) g_writtenHook(target);
     return true;
 }
 

@@ -17,6 +17,11 @@ namespace engine
 /// old file is untouched, the temporary is removed and error says why. Costs ~1 ms on ext4.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 
+/// Called with the path after every successful WriteFileAtomically (the web build hands the
+/// file to the browser's storage then); null for none. Set once at start-up, before writes.
+using FileWrittenHook = void (*)(const std::string& path);
+void SetFileWrittenHook(FileWrittenHook hook);
+
 /// The whole file, or none when it is missing, unreadable or longer than maxBytes (error says
 /// which, naming the file).
 std::optional<std::string> ReadWholeFile(const std::string& path, std::string* error = nullptr,

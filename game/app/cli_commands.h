@@ -44,6 +44,7 @@ struct CliContext
     std::vector<StartupHook> startupHooks; ///< run in order on the world before its first frame
     /// This run's ownership of the data folder (ClaimDataFolder); released when the run ends.
     std::shared_ptr<engine::DataFolderLock> dataLock;
+    bool runsOn = false; ///< the game goes on in a web page after RunGame returned (the page owns this context)
     /// Set while parsing when a verb is on the command line; runs instead of the game. Exit code.
     std::function<int(CliContext&)> verb;
 };

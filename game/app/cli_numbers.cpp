@@ -5,6 +5,8 @@
 #include <string>
 #include <type_traits>
 
+#include "engine/core/float_chars.h"
+
 namespace CliCheck
 {
 namespace
@@ -18,7 +20,7 @@ std::string Text(T v)
 std::string Text(double v)
 {
     char buf[32];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    const auto [end, ec] = engine::FloatToChars(buf, buf + sizeof buf, v);
     return ec == std::errc() ? std::string(buf, end) : std::to_string(v);
 }
 
@@ -28,7 +30,12 @@ std::string Check(const std::string& text, T lo, T hi, const char* kind)
 {
     T v{};
     const char* end = text.data() + text.size();
-    const auto [p, ec] = std::from_chars(text.data(), end, v);
+    std::from_chars_result r;
+    if constexpr (std::is_floating_point_v<T>)
+        r = engine::FloatFromChars(text.data(), end, v);
+    else
+        r = std::from_chars(text.data(), end, v);
+    const auto [p, ec] = r;
     const std::string range = Text(lo) + " to " + Text(hi);
     // from_chars reads "nan" and "inf" as doubles; a setting is never one of them.
     bool number = !text.empty() && p == end && ec != std::errc::invalid_argument;

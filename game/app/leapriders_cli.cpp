@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 
 #include "engine/app/headless_platform.h"
@@ -46,11 +47,7 @@ const std::vector<CliCommandAdder> kCommands = {
 std::vector<StartupHook> GameStartupHooks()
 {
     return {
-        PrepareWorld,
-        CheckSoundClips,
-        AddServicesStartup,
-        AddAutoplayStartup,
-        AddDevtoolsStartup,
+        PrepareWorld, CheckSoundClips, AddServicesStartup, AddAutoplayStartup, AddDevtoolsStartup,
     };
 }
 
@@ -73,6 +70,9 @@ void ApplyCommonOptions(CliContext& ctx)
     // Only named here: the runs that write there make it (ClaimDataFolder), tools create nothing.
     std::string data = ctx.dataDir;
     if (data.empty() && !ctx.headless && !ctx.verb) data = WindowedDataDir(); // SDL's per-app folder
+#ifdef __EMSCRIPTEN__
+    if (data.empty()) data = WindowedDataDir(); // in a web page, its storage: for the verbs too
+#endif
     if (data.empty()) data = DefaultDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     engine::AppPaths::SetDataDir(data);
 
@@ -145,8 +145,9 @@ int RunGame(CliContext& ctx)
     // In a window the player closes ads; headless they close themselves when their time is up.
     if (!ctx.headless) ServiceBackends::Options().ads.autoClose = false;
     // A window sounds; a headless run and a picture taken at fixed frames stay silent.
-    const AudioOutputScope audio(!ctx.headless && ctx.screenshot.empty());
-    engine::World world;
+    auto audio = std::make_unique<AudioOutputScope>(!ctx.headless && ctx.screenshot.empty());
+    auto worldOwner = std::make_unique<engine::World>();
+    engine::World& world = *worldOwner;
     for (std::size_t i = 0; i < ctx.startupHooks.size(); ++i) {
         try {
             ctx.startupHooks[i](world);
@@ -168,6 +169,7 @@ int RunGame(CliContext& ctx)
     window.width = ctx.windowWidth;
     window.height = ctx.windowHeight;
     window.renderScale = ctx.renderScale;
+    window.worldOutlives = true;
     if (moment) {
         ShotRequest request{ctx.screenshot, *moment, std::max<int64_t>(ctx.frames, 0), ctx.screenshotWithin};
         ScreenshotMoment::Add(world, request);
@@ -177,6 +179,14 @@ int RunGame(CliContext& ctx)
     }
     const engine::RunResult result =
         ctx.headless ? engine::HeadlessPlatform().Run(world, options) : RunWindowed(world, options, window);
+    if (result.runsOn) {
+        // A web page: its frames go on after this returns, and the world, the sound and the
+        // run's settings are the page's for as long as it is open.
+        (void)worldOwner.release();
+        (void)audio.release();
+        ctx.runsOn = true;
+        return 0;
+    }
     Log::Infof("{} frames run{}", result.frames, result.quitRequested ? ", the game quit" : "");
     bool shotMissing = false;
     if (moment && ScreenshotMoment::LastOutcome() != ScreenshotMoment::Outcome::Taken) {
@@ -190,7 +200,8 @@ int RunGame(CliContext& ctx)
 
 int RunLeapRidersWith(int argc, char** argv, std::vector<StartupHook> extraHooks)
 {
-    CliContext ctx;
+    auto ctxOwner = std::make_unique<CliContext>();
+    CliContext& ctx = *ctxOwner;
     CLI::App app{"Leap Riders: a one-finger 3D racing game. Press to aim, release to leap.", "leapriders"};
     app.fallthrough();
     app.require_subcommand(0, 1);
@@ -259,7 +270,12 @@ int RunLeapRidersWith(int argc, char** argv, std::vector<StartupHook> extraHooks
         ctx.startupHooks = GameStartupHooks();
         for (auto& hook : extraHooks) ctx.startupHooks.push_back(std::move(hook));
         ApplyCommonOptions(ctx);
-        return ctx.verb ? ctx.verb(ctx) : RunGame(ctx);
+        const int rc = ctx.verb ? ctx.verb(ctx) : RunGame(ctx);
+        if (ctx.runsOn) {
+            (void)ctxOwner.release(); // the page's frames still read it
+            logScope.active = false;
+        }
+        return rc;
     } catch (const std::exception& e) {
         Log::Errorf("leapriders stopped: {}", e.what());
         return 1;

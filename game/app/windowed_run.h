@@ -1,6 +1,7 @@
 #pragma once
 // The windowed run of the game and of the render-test verb: an SDL window with the GL renderer,
 // or, when no window can be had, the headless platform in real time (saying so in the log).
+// In the web build the page's canvas instead, whose frames run on after the call returns.
 #include <string>
 
 #include "engine/app/platform.h"
@@ -19,6 +20,9 @@ struct WindowedRunOptions
     /// going on headless. (Fixed frames come from RunOptions::realTime = false.)
     bool capturing = false;
     int width = 540, height = 960; ///< the window's size in screen coordinates
+    /// The world lives on after the call (the web page's frames run after it returns: see
+    /// RunResult::runsOn); a run whose world dies at return gets no page.
+    bool worldOutlives = false;
 };
 
 engine::RunResult RunWindowed(engine::World& world, const engine::RunOptions& run, const WindowedRunOptions& window);

@@ -50,6 +50,15 @@ private:
 
 bool FillRandom(uint8_t* out, std::size_t n)
 {
+#ifdef __EMSCRIPTEN__
+    // In a browser: its cryptographic source (crypto.getRandomValues), at most 256 bytes a call.
+    while (n > 0) {
+        const std::size_t chunk = n < 256 ? n : 256;
+        if (::getentropy(out, chunk) != 0) break;
+        out += chunk;
+        n -= chunk;
+    }
+#else
     while (n > 0) {
         const ssize_t got = ::getrandom(out, n, 0);
         if (got < 0) {
@@ -59,6 +68,7 @@ bool FillRandom(uint8_t* out, std::size_t n)
         out += got;
         n -= static_cast<std::size_t>(got);
     }
+#endif
     if (n == 0) return true;
     // Kernels without getrandom: the same source through the device file.
     const int fd = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC);

@@ -1,6 +1,6 @@
 #include "game/race/race_state_hash.h"
 
-#include <bit>
+#include <cstring>
 
 #include "engine/core/random.h"
 #include "engine/physics/rigidbody.h"
@@ -74,7 +74,12 @@ void AddTrackAndRandom(StateHasher& h, const ::Platform* track)
 
 void StateHasher::Add(uint64_t word) { h_ = Mix(h_ ^ Mix(word + 0x9E3779B97F4A7C15ull)); }
 
-void StateHasher::Add(float v) { Add(static_cast<uint64_t>(std::bit_cast<uint32_t>(v))); }
+void StateHasher::Add(float v)
+{
+    uint32_t bits = 0; // the float's bits (memcpy, as std::bit_cast is missing from the web build's libc++)
+    std::memcpy(&bits, &v, sizeof bits);
+    Add(static_cast<uint64_t>(bits));
+}
 
 uint64_t RaceStateHash(const Gameplay& gp)
 {

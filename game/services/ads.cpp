@@ -3,6 +3,7 @@
 #include <charconv>
 #include <exception>
 
+#include "engine/core/float_chars.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "game/data/profile.h"
@@ -20,7 +21,7 @@ namespace
 std::string Shortest(float v)
 {
     char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    auto r = engine::FloatToChars(buf, buf + sizeof buf, v);
     return std::string(buf, r.ptr);
 }
 

@@ -4,6 +4,69 @@
 
 #include "engine/core/log.h"
 
+#ifdef __EMSCRIPTEN__
+#include <algorithm>
+#include <emscripten.h>
+#include <vector>
+
+namespace
+{
+std::vector<WorkerThread*> g_live; // the workers a due run may still reach
+
+void RunTask(const std::string& name, std::function<void()>& task)
+{
+    try {
+        task();
+    } catch (const std::exception& e) {
+        engine::Log::Errorf("{}: a background task failed: {}", name, e.what());
+    } catch (...) {
+        engine::Log::Errorf("{}: a background task failed", name);
+    }
+}
+} // namespace
+
+WorkerThread::WorkerThread(std::string name) : name_(std::move(name)) { g_live.push_back(this); }
+
+WorkerThread::~WorkerThread()
+{
+    stopping_ = true;
+    tasks_.clear();
+    g_live.erase(std::remove(g_live.begin(), g_live.end(), this), g_live.end());
+}
+
+void WorkerThread::Post(std::function<void()> task)
+{
+    if (stopping_) return;
+    tasks_.push_back(std::move(task));
+    if (scheduled_) return;
+    scheduled_ = true;
+    // Run from the browser's event loop, as a thread would run it: never inside the caller.
+    emscripten_async_call(
+        [](void* self) {
+            auto* worker = static_cast<WorkerThread*>(self);
+            if (std::find(g_live.begin(), g_live.end(), worker) == g_live.end()) return; // gone meanwhile
+            worker->scheduled_ = false;
+            worker->Run();
+        },
+        this, 0);
+}
+
+void WorkerThread::Drain()
+{
+    if (!busy_) Run();
+}
+
+void WorkerThread::Run()
+{
+    busy_ = true;
+    while (!stopping_ && !tasks_.empty()) {
+        std::function<void()> task = std::move(tasks_.front());
+        tasks_.pop_front();
+        RunTask(name_, task);
+    }
+    busy_ = false;
+}
+#else
 WorkerThread::WorkerThread(std::string name) : name_(std::move(name)), thread_([this] { Run(); }) {}
 
 WorkerThread::~WorkerThread()
@@ -58,3 +121,4 @@ void WorkerThread::Run()
     busy_ = false;
     idle_.notify_all();
 }
+#endif

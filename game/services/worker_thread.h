@@ -1,6 +1,8 @@
 #pragma once
 // One background thread that runs queued tasks in order: the desktop services' stand-in for
 // an SDK's own threads. Tasks still queued at destruction are dropped; the running one ends.
+// A web page has no threads: there the tasks run in order on the page's own thread, between
+// frames, soon after they are posted.
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -30,5 +32,6 @@ private:
     std::deque<std::function<void()>> tasks_;
     bool stopping_ = false;
     bool busy_ = false;
+    bool scheduled_ = false; ///< web: a run of the queue is due between frames
     std::thread thread_;
 };
