@@ -157,6 +157,8 @@ if (racing) {
   await waitFor('the save reaches the browser storage', 20, () => page.evaluate(() => !Module.lrSyncing && Module.lrSyncs > 0));
   await sleep(500);
   await shot('5-finish');
+  const loop = logLines.find((l) => l.includes('[Page]') && l.includes('frames per second'));
+  if (loop) console.log(`the page's frame loop: ${loop.replace(/^.*\[Page\] /, '')}`);
 }
 
 // --- reload: the save lasts --------------------------------------------------------------------
