@@ -499,11 +499,10 @@ struct Codec<std::optional<V>>
 template <class V>
 struct Codec<std::map<std::string, V>>
 {
-    static constexpr bool kStaticNoRefs = true;
-    static_assert(Codec<V>::kStaticNoRefs, "map values hold no references");
+    static constexpr bool kStaticNoRefs = Codec<V>::kStaticNoRefs;
     static FieldKind Kind() { return FieldKind::Custom; }
     static std::string TypeName() { return "map<string, " + Codec<V>::TypeName() + ">"; }
-    static bool HasRefs() { return false; }
+    static bool HasRefs() { return Codec<V>::HasRefs(); }
     static bool Read(const nlohmann::json& j, std::map<std::string, V>& v, ReadContext& ctx)
     {
         if (!j.is_object()) {
@@ -525,7 +524,11 @@ struct Codec<std::map<std::string, V>>
         for (auto& [key, value] : v) o[key] = Codec<V>::Write(value, ctx);
         return o;
     }
-    static void Copy(const std::map<std::string, V>& src, std::map<std::string, V>& dst, CloneContext&) { dst = src; }
+    static void Copy(const std::map<std::string, V>& src, std::map<std::string, V>& dst, CloneContext& ctx)
+    {
+        dst.clear();
+        for (auto& [key, value] : src) Codec<V>::Copy(value, dst[key], ctx);
+    }
 };
 
 template <class T>

@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 
+#include "engine/assets/component_registry.h"
+#include "engine/assets/record_file.h"
 #include "engine/assets/resources.h"
 #include "engine/core/app_paths.h"
 #include "engine/core/json_number.h"
@@ -36,35 +39,6 @@ Cache& C()
 bool InsideAssets(std::string_view name)
 {
     return !name.empty() && name[0] != '/' && name.find("..") == std::string_view::npos;
-}
-
-int Hex(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-bool ReadColor(const json& j, Color& out)
-{
-    if (j.is_string()) {
-        const std::string& s = j.get_ref<const std::string&>();
-        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
-        float ch[4] = {1, 1, 1, 1};
-        for (std::size_t i = 0; i * 2 + 1 < s.size(); ++i) {
-            const int hi = Hex(s[1 + i * 2]), lo = Hex(s[2 + i * 2]);
-            if (hi < 0 || lo < 0) return false;
-            ch[i] = static_cast<float>(hi * 16 + lo) / 255.f;
-        }
-        out = Color(ch[0], ch[1], ch[2], ch[3]);
-        return true;
-    }
-    if (!j.is_array() || (j.size() != 3 && j.size() != 4)) return false;
-    for (auto& e : j)
-        if (!IsJsonFloat(e)) return false;
-    out = Color(j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.f);
-    return true;
 }
 
 void AddError(std::string& error, const std::string& what)
@@ -101,77 +75,83 @@ std::shared_ptr<Texture2D> RenderAssets::LoadTexture(std::string_view name)
     return tex;
 }
 
+namespace
+{
+/// A vector property: two to four numbers, the rest 0.
+struct MaterialVector
+{
+    Vector4 value{0};
+};
+
+/// A material as a content file writes it.
+struct MaterialFile
+{
+    std::string shader = "Standard";
+    std::optional<std::string> name;
+    std::optional<int> renderQueue;
+    std::optional<Color> color;
+    std::optional<std::string> texture;
+    std::map<std::string, float> floats;
+    std::map<std::string, Color> colors;
+    std::map<std::string, MaterialVector> vectors;
+    std::map<std::string, std::string> textures;
+};
+
+void RegisterMaterialFileOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { RenderAssets::RegisterMaterialFile(ComponentRegistry::Instance()); });
+}
+} // namespace
+
+void RenderAssets::RegisterMaterialFile(ComponentRegistry& reg)
+{
+    reg.RegisterCodec<MaterialVector>("MaterialVector",
+                                      {[](const json& v, MaterialVector& out, std::string& error) {
+                                           bool ok = v.is_array() && v.size() >= 2 && v.size() <= 4;
+                                           for (std::size_t i = 0; ok && i < v.size(); ++i)
+                                               ok = JsonFloat(v[i], out.value[static_cast<int>(i)]);
+                                           if (!ok)
+                                               error = "expected [x, y(, z(, w))] of numbers within a float's range";
+                                           return ok;
+                                       },
+                                       [](const MaterialVector& m) {
+                                           return json::array({m.value.x, m.value.y, m.value.z, m.value.w});
+                                       }});
+    reg.RegisterStruct<MaterialFile>("Material")
+        .LR_FIELD(MaterialFile, shader)
+        .LR_FIELD(MaterialFile, name)
+        .LR_FIELD(MaterialFile, renderQueue)
+        .LR_FIELD(MaterialFile, color)
+        .LR_FIELD(MaterialFile, texture)
+        .LR_FIELD(MaterialFile, floats)
+        .LR_FIELD(MaterialFile, colors)
+        .LR_FIELD(MaterialFile, vectors)
+        .LR_FIELD(MaterialFile, textures);
+}
+
 std::shared_ptr<Material> RenderAssets::MaterialFromJson(const json& j, std::string& error)
 {
     if (!j.is_object()) {
         error = "a material is an object ({\"shader\": ..., \"color\": ...}) or a material file name";
         return nullptr;
     }
-    std::string shader = "Standard";
-    if (auto it = j.find("shader"); it != j.end()) {
-        if (it->is_string())
-            shader = it->get<std::string>();
-        else
-            AddError(error, "shader: expected a name");
-    }
-    auto m = std::make_shared<Material>(Shader::Find(shader));
-    if (auto it = j.find("name"); it != j.end() && it->is_string()) m->name = it->get<std::string>();
-    if (auto it = j.find("renderQueue"); it != j.end()) {
-        if (it->is_number_integer())
-            m->renderQueue = it->get<int>();
-        else
-            AddError(error, "renderQueue: expected a whole number");
-    }
-    if (auto it = j.find("color"); it != j.end()) {
-        Color c;
-        if (ReadColor(*it, c))
-            m->SetColor(c);
-        else
-            AddError(error, "color: expected [r, g, b(, a)] or \"#RRGGBB(AA)\"");
-    }
-    if (auto it = j.find("texture"); it != j.end()) {
-        if (it->is_string()) {
-            if (auto t = LoadTexture(it->get<std::string>())) m->SetMainTexture(t);
-        } else {
-            AddError(error, "texture: expected a resource name");
-        }
-    }
-    auto eachOf = [&](const char* key, auto&& fn) {
-        auto it = j.find(key);
-        if (it == j.end()) return;
-        if (!it->is_object()) {
-            AddError(error, std::string(key) + ": expected an object of properties by name");
-            return;
-        }
-        for (auto& [prop, v] : it->items())
-            if (!fn(prop, v)) AddError(error, std::string(key) + "/" + prop + ": bad value");
-    };
-    eachOf("floats", [&](const std::string& p, const json& v) {
-        if (!IsJsonFloat(v)) return false;
-        m->SetFloat(p, v.get<float>());
-        return true;
-    });
-    eachOf("colors", [&](const std::string& p, const json& v) {
-        Color c;
-        if (!ReadColor(v, c)) return false;
-        m->SetColor(p, c);
-        return true;
-    });
-    eachOf("vectors", [&](const std::string& p, const json& v) {
-        if (!v.is_array() || v.size() < 2 || v.size() > 4) return false;
-        Vector4 out(0);
-        for (std::size_t i = 0; i < v.size(); ++i) {
-            if (!IsJsonFloat(v[i])) return false;
-            out[static_cast<int>(i)] = v[i].get<float>();
-        }
-        m->SetVector(p, out);
-        return true;
-    });
-    eachOf("textures", [&](const std::string& p, const json& v) {
-        if (!v.is_string()) return false;
-        if (auto t = LoadTexture(v.get<std::string>())) m->SetTexture(p, t);
-        return true;
-    });
+    RegisterMaterialFileOnce();
+    RecordReadContext ctx("", false);
+    MaterialFile f;
+    Codec<MaterialFile>::Read(j, f, ctx);
+    for (const ReadFault& fault : ctx.Faults()) AddError(error, fault.pointer + ": " + fault.message);
+    auto m = std::make_shared<Material>(Shader::Find(f.shader));
+    if (f.name) m->name = *f.name;
+    if (f.renderQueue) m->renderQueue = *f.renderQueue;
+    if (f.color) m->SetColor(*f.color);
+    if (f.texture)
+        if (auto t = LoadTexture(*f.texture)) m->SetMainTexture(t);
+    for (const auto& [p, v] : f.floats) m->SetFloat(p, v);
+    for (const auto& [p, c] : f.colors) m->SetColor(p, c);
+    for (const auto& [p, v] : f.vectors) m->SetVector(p, v.value);
+    for (const auto& [p, t] : f.textures)
+        if (auto tex = LoadTexture(t)) m->SetTexture(p, tex);
     return m;
 }
 

@@ -6,6 +6,8 @@
 //   {"shader": "Standard", "color": "#E8D5A0", "texture": "Textures/Sand", "renderQueue": 2000,
 //    "floats": {"_Gloss": 0.2}, "colors": {"_Tint": [1, 1, 1]}, "vectors": {"_Wind": [1, 0, 0, 0]},
 //    "textures": {"_Detail": "Textures/Noise"}}
+// It is read as a registered record: a faulty member is named by its JSON pointer and left
+// out, the rest of the material still applies.
 #include <nlohmann/json_fwd.hpp>
 
 #include <memory>
@@ -14,6 +16,7 @@
 
 namespace engine
 {
+class ComponentRegistry;
 class Material;
 class Texture2D;
 
@@ -27,6 +30,8 @@ public:
     static std::shared_ptr<Material> LoadMaterial(std::string_view name);
     /// A new material from its JSON form; faults go to `error` (the material keeps what was valid).
     static std::shared_ptr<Material> MaterialFromJson(const nlohmann::json& j, std::string& error);
+    /// Registers the record a material is read as (MaterialFromJson also does on first use).
+    static void RegisterMaterialFile(ComponentRegistry& reg);
     static nlohmann::json MaterialToJson(const Material& m);
     /// Forgets loaded textures and materials (tests).
     static void ClearCache();

@@ -197,6 +197,7 @@ CustomCodec<Gradient> GradientCodec()
 
 void RegisterRenderComponents(ComponentRegistry& reg)
 {
+    RenderAssets::RegisterMaterialFile(reg);
     reg.RegisterEnum<ShadowCastingMode>("ShadowCastingMode", {{"Off", ShadowCastingMode::Off},
                                                               {"On", ShadowCastingMode::On},
                                                               {"TwoSided", ShadowCastingMode::TwoSided},

@@ -90,8 +90,8 @@ TEST(RecordFile, FieldsAreReadByNameAndEachFaultKeepsItsDefault)
         {"/kept/1", "expected integer, found string"},       {"/leftOut/1", "expected integer, found string"},
         {"/leftOut/2", "expected integer, found 3.5"},       {"/knobs/0/turn", "beyond the range of a float"},
         {"/knobs/1/label", "expected string, found number"}, {"/gains/right", "expected number, found string"},
-        {"/lit", "expected boolean, found string"},
-        {"/pan", "expected number, found string"},          {"/colour", "unknown field 'colour' of Panel"},
+        {"/lit", "expected boolean, found string"},          {"/pan", "expected number, found string"},
+        {"/colour", "unknown field 'colour' of Panel"},
     };
     for (const Expected& e : faults) EXPECT_TRUE(HasFault(ctx, e.pointer, e.part)) << e.pointer << ": " << e.part;
     EXPECT_EQ(ctx.Faults().size(), std::size(faults));
