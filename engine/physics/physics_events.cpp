@@ -12,14 +12,6 @@ using namespace physics_detail;
 
 namespace
 {
-Collider* ColliderOf(const ObjectTag& tag, int childIndex)
-{
-    if (tag.collider) return tag.collider;
-    if (!tag.body) return nullptr;
-    const auto& solids = Access::Of(*tag.body).solids;
-    return childIndex >= 0 && childIndex < static_cast<int>(solids.size()) ? solids[childIndex] : nullptr;
-}
-
 Vector3 VelocityOf(Collider& c)
 {
     Rigidbody* owner = Access::Of(c).owner;
@@ -110,8 +102,8 @@ void PhysicsSystem::Impl::CollectContacts()
         for (int p = 0; p < points; ++p) {
             const btManifoldPoint& pt = man->getContactPoint(p);
             if (pt.getDistance() > reach) continue;
-            Collider* c0 = ColliderOf(*t0, pt.m_index0);
-            Collider* c1 = ColliderOf(*t1, pt.m_index1);
+            Collider* c0 = ColliderOf(t0, pt.m_index0);
+            Collider* c1 = ColliderOf(t1, pt.m_index1);
             if (!c0 || !c1 || c0 == c1) continue;
             const bool zeroIsA = c0->InstanceId() < c1->InstanceId();
             Collider* a = zeroIsA ? c0 : c1;

@@ -76,9 +76,16 @@ struct ColliderState
 struct BodyState
 {
     std::unique_ptr<btRigidBody> body;
+    /// The body's solid colliders as children; the body's shape, unless it is direct. A direct
+    /// body keeps it too, for the mass and for the children's poses.
     std::unique_ptr<btCompoundShape> compound;
     ObjectTag tag;
     std::vector<Collider*> solids; ///< compound children, in index order
+    /// One solid collider on the body's own object: its shape is the body's shape, and Bullet's
+    /// body sits at the collider's centre (offset from the object, in the body's frame; only
+    /// with every rotation frozen unless it is zero). Saves Bullet the compound per contact.
+    bool direct = false;
+    btVector3 offset{0, 0, 0};
     bool registered = false;
     bool inWorld = false;
     bool rebuild = true;    ///< shape, type or filter must be set up anew (out of the world)
@@ -103,6 +110,17 @@ struct Access
     static ColliderState& Of(Collider& c) { return *c.state_; }
     static BodyState& Of(Rigidbody& b) { return *b.state_; }
 };
+
+/// The collider a Bullet object's contact or hit stands for; childIndex is the compound child.
+inline Collider* ColliderOf(const ObjectTag* tag, int childIndex)
+{
+    if (!tag) return nullptr;
+    if (tag->collider) return tag->collider;
+    if (!tag->body) return nullptr;
+    const BodyState& s = Access::Of(*tag->body);
+    if (s.direct) return s.solids.size() == 1 ? s.solids.front() : nullptr;
+    return childIndex >= 0 && childIndex < static_cast<int>(s.solids.size()) ? s.solids[childIndex] : nullptr;
+}
 
 /// Two colliders touching after a step; a < b by instance id.
 struct ContactPair

@@ -12,15 +12,6 @@ using namespace physics_detail;
 
 namespace
 {
-Collider* ColliderOf(const ObjectTag* tag, int childIndex)
-{
-    if (!tag) return nullptr;
-    if (tag->collider) return tag->collider;
-    if (!tag->body) return nullptr;
-    const auto& solids = Access::Of(*tag->body).solids;
-    return childIndex >= 0 && childIndex < static_cast<int>(solids.size()) ? solids[childIndex] : nullptr;
-}
-
 bool Accepts(const Collider& c, uint32_t mask, QueryTriggers triggers)
 {
     if (triggers == QueryTriggers::Ignore && Access::Of(const_cast<Collider&>(c)).trigger) return false;

@@ -59,6 +59,95 @@ protected:
     }
 };
 
+/// The state of a body whose shape Bullet has directly (not as a compound); null otherwise.
+const BodyState* DirectBodyOf(const btCollisionObject* o)
+{
+    const ObjectTag* t = TagOf(o);
+    if (!t || t->collider || !t->body) return nullptr;
+    const BodyState& s = Access::Of(*t->body);
+    return s.direct ? &s : nullptr;
+}
+
+/// A body's own Bullet object (not a static or trigger object of a collider).
+bool IsBodyObject(const btCollisionObject* o)
+{
+    const ObjectTag* t = TagOf(o);
+    return t && !t->collider && t->body;
+}
+
+/// A direct body meets others as its compound did: its contacts are made only while the
+/// shapes' own bounds overlap (a broadphase pair alone is not enough) and dropped with the
+/// manifold once they part, its points are brought up to date before new ones are sought, and
+/// the two sides come in the compound's order, so that contacts and the solver's results stay
+/// the compound's.
+void DirectNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info)
+{
+    auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (!DirectBodyOf(o0) && !DirectBodyOf(o1)) {
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+        return;
+    }
+    if (!dispatcher.needsCollision(o0, o1)) return;
+    // Between two bodies the pair's second one comes first, as two compounds had it; against a
+    // static or trigger object the pair's order stands.
+    if (IsBodyObject(o0) && IsBodyObject(o1)) std::swap(o0, o1);
+    btVector3 min0, max0, min1, max1;
+    o0->getCollisionShape()->getAabb(o0->getWorldTransform(), min0, max0);
+    o1->getCollisionShape()->getAabb(o1->getWorldTransform(), min1, max1);
+    if (!TestAabbAgainstAabb2(min0, max0, min1, max1)) {
+        if (pair.m_algorithm) {
+            pair.m_algorithm->~btCollisionAlgorithm();
+            dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
+            pair.m_algorithm = nullptr;
+        }
+        return;
+    }
+    const btCollisionObjectWrapper w0(nullptr, o0->getCollisionShape(), o0, o0->getWorldTransform(), -1, -1);
+    const btCollisionObjectWrapper w1(nullptr, o1->getCollisionShape(), o1, o1->getWorldTransform(), -1, -1);
+    btManifoldResult result(&w0, &w1);
+    if (pair.m_algorithm) {
+        // As the compound does, the points are brought up to date before new ones are sought.
+        static thread_local btManifoldArray manifolds;
+        manifolds.resize(0);
+        pair.m_algorithm->getAllContactManifolds(manifolds);
+        for (int m = 0; m < manifolds.size(); ++m)
+            if (manifolds[m]->getNumContacts()) {
+                result.setPersistentManifold(manifolds[m]);
+                result.refreshContactPoints();
+            }
+        result.setPersistentManifold(nullptr);
+    } else {
+        pair.m_algorithm = dispatcher.findAlgorithm(&w0, &w1, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+        if (!pair.m_algorithm) return;
+    }
+    pair.m_algorithm->processCollision(&w0, &w1, info, &result);
+}
+
+/// Contacts of a direct body keep points as far as its compound would have.
+class Dispatcher final : public btCollisionDispatcher
+{
+public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+
+    btPersistentManifold* getNewManifold(const btCollisionObject* b0, const btCollisionObject* b1) override
+    {
+        btPersistentManifold* m = btCollisionDispatcher::getNewManifold(b0, b1);
+        const BodyState* d0 = DirectBodyOf(b0);
+        const BodyState* d1 = DirectBodyOf(b1);
+        if ((d0 || d1) && (getDispatcherFlags() & CD_USE_RELATIVE_CONTACT_BREAKING_THRESHOLD))
+            m->setContactBreakingThreshold(std::min(Threshold(b0, d0), Threshold(b1, d1)));
+        return m;
+    }
+
+private:
+    static float Threshold(const btCollisionObject* o, const BodyState* direct)
+    {
+        const btCollisionShape* shape = direct ? direct->compound.get() : o->getCollisionShape();
+        return shape->getContactBreakingThreshold(gContactBreakingThreshold);
+    }
+};
+
 const Transform* RootOf(const Transform& t)
 {
     const Transform* r = &t;
@@ -84,6 +173,29 @@ btTransform ChildPoseOf(const Rigidbody& b, const Collider& c)
 }
 
 float AtLeast(float v, float min) { return v > min ? v : min; } // NaN gives min
+
+bool IsZero(const btVector3& v) { return v.x() == 0.f && v.y() == 0.f && v.z() == 0.f; }
+
+/// Bullet's pose of a body whose object stands at objectPose.
+btTransform BodyPoseFrom(const BodyState& s, const btTransform& objectPose)
+{
+    if (!s.direct || IsZero(s.offset)) return objectPose;
+    return btTransform(objectPose.getBasis(), objectPose.getOrigin() + objectPose.getBasis() * s.offset);
+}
+
+/// The object's pose under a body Bullet has at bodyPose.
+btTransform ObjectPoseFrom(const BodyState& s, const btTransform& bodyPose)
+{
+    if (!s.direct || IsZero(s.offset)) return bodyPose;
+    return btTransform(bodyPose.getBasis(), bodyPose.getOrigin() - bodyPose.getBasis() * s.offset);
+}
+
+bool AllRotationFrozen(const Rigidbody& b)
+{
+    const RigidbodyConstraints c = b.Constraints();
+    return HasAny(c, RigidbodyConstraints::FreezeRotationX) && HasAny(c, RigidbodyConstraints::FreezeRotationY) &&
+           HasAny(c, RigidbodyConstraints::FreezeRotationZ);
+}
 
 std::unique_ptr<btConvexInternalShape> MakeUnitShape(const ColliderShape& d, const Collider& c)
 {
@@ -168,7 +280,8 @@ float KeepAfterDrag(float drag, float dt)
 PhysicsSystem::Impl::Impl(World& w) : world(w)
 {
     config = std::make_unique<btDefaultCollisionConfiguration>();
-    dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+    dispatcher = std::make_unique<Dispatcher>(config.get());
+    dispatcher->setNearCallback(&DirectNearCallback);
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     filter = std::make_unique<OverlapFilter>();
@@ -489,7 +602,33 @@ void PhysicsSystem::Impl::RebuildBody(Rigidbody& b)
         cs.childIndex = static_cast<int>(i);
         cs.poseVersion = c.transform().Version();
     }
-    body.setCollisionShape(s.solids.empty() ? static_cast<btCollisionShape*>(emptyShape.get()) : s.compound.get());
+    // A lone collider on the body's object is the body's shape itself; the compound then only
+    // gives the mass. Bullet's pose moves to the collider's centre (a pose Bullet has written is
+    // carried over: the object stays where it is).
+    const btTransform objectPose = s.firstAdd ? PoseOf(b.transform()) : ObjectPoseFrom(s, body.getWorldTransform());
+    const bool wasDirect = s.direct;
+    const btVector3 oldOffset = s.offset;
+    s.direct = false;
+    s.offset = btVector3(0, 0, 0);
+    if (s.solids.size() == 1 && &s.solids.front()->gameObject() == &b.gameObject()) {
+        const btTransform& child = s.compound->getChildTransform(0);
+        const btVector3 offset = child.getOrigin();
+        if (child.getRotation() == btQuaternion::getIdentity() && (IsZero(offset) || AllRotationFrozen(b))) {
+            s.direct = true;
+            s.offset = offset;
+        }
+    }
+    if (s.solids.empty())
+        body.setCollisionShape(emptyShape.get());
+    else if (s.direct)
+        body.setCollisionShape(Access::Of(*s.solids.front()).shape.get());
+    else
+        body.setCollisionShape(s.compound.get());
+    if (!s.firstAdd && (wasDirect != s.direct || !(oldOffset == s.offset))) {
+        const btTransform pose = BodyPoseFrom(s, objectPose);
+        body.setWorldTransform(pose);
+        body.setInterpolationWorldTransform(pose);
+    }
 
     const bool wasKinematic = s.kinematic;
     s.kinematic = b.isKinematic_;
@@ -500,7 +639,7 @@ void PhysicsSystem::Impl::RebuildBody(Rigidbody& b)
     ApplyMass(b);
 
     if (s.firstAdd) {
-        const btTransform pose = PoseOf(b.transform());
+        const btTransform pose = BodyPoseFrom(s, objectPose);
         body.setWorldTransform(pose);
         body.setInterpolationWorldTransform(pose);
         s.poseVersion = b.transform().Version();
@@ -572,6 +711,21 @@ void PhysicsSystem::Impl::UpdateCompoundChildren(Rigidbody& b, bool force)
     if (changed) {
         s.compound->recalculateLocalAabb();
         s.massDirty = true;
+        if (s.direct) {
+            const btTransform& child = s.compound->getChildTransform(0);
+            if (!(child.getRotation() == btQuaternion::getIdentity()) ||
+                (!IsZero(child.getOrigin()) && !AllRotationFrozen(b))) {
+                RebuildBody(b); // no longer a lone centred shape: back to the compound
+                return;
+            }
+            if (!(child.getOrigin() == s.offset)) {
+                const btTransform objectPose = ObjectPoseFrom(s, s.body->getWorldTransform());
+                s.offset = child.getOrigin();
+                const btTransform pose = BodyPoseFrom(s, objectPose);
+                s.body->setWorldTransform(pose);
+                s.body->setInterpolationWorldTransform(pose);
+            }
+        }
         dynamics->updateSingleAabb(s.body.get());
     }
     if (s.massDirty) ApplyMass(b);
@@ -614,6 +768,7 @@ void PhysicsSystem::Impl::SyncBody(Rigidbody& b)
                             HasAny(c, RigidbodyConstraints::FreezeRotationZ) ? 0.f : 1.f);
         body.setLinearFactor(lin);
         body.setAngularFactor(ang);
+        if (s.direct && !IsZero(s.offset) && !AllRotationFrozen(b)) RemoveBodyFromWorld(b); // compound again
         body.setLinearVelocity(body.getLinearVelocity() * lin);
         body.setAngularVelocity(body.getAngularVelocity() * ang);
         s.massDirty = true;
@@ -622,7 +777,7 @@ void PhysicsSystem::Impl::SyncBody(Rigidbody& b)
     // move); a dynamic one is put there and keeps its velocity.
     const Transform& t = b.transform();
     if (!s.firstAdd && t.Version() != s.poseVersion) {
-        const btTransform pose = PoseOf(t);
+        const btTransform pose = BodyPoseFrom(s, PoseOf(t));
         body.setWorldTransform(pose);
         if (!s.kinematic || !s.inWorld) body.setInterpolationWorldTransform(pose);
         s.poseVersion = t.Version();
@@ -713,7 +868,7 @@ void PhysicsSystem::Impl::WriteBack()
             continue;
         }
         if (!s.activeBeforeStep && !s.body->isActive()) continue;
-        const btTransform& pose = s.body->getWorldTransform();
+        const btTransform pose = ObjectPoseFrom(s, s.body->getWorldTransform());
         Transform& t = b->transform();
         t.SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
         s.poseVersion = t.Version();
