@@ -172,7 +172,9 @@ void PhysicsSystem::Impl::DispatchEvents()
 
 void PhysicsSystem::Impl::ExitPairsOf(Collider& c)
 {
-    ContactEvent inlineExits[8];
+    // Room for an obstacle's trigger leaving with its pieces inside it, without allocating.
+    constexpr std::size_t kInline = 32;
+    ContactEvent inlineExits[kInline];
     std::vector<ContactEvent> moreExits;
     std::size_t count = 0;
     std::size_t w = 0;
@@ -189,14 +191,14 @@ void PhysicsSystem::Impl::ExitPairsOf(Collider& c)
         e.a = p.a;
         e.b = p.b;
         e.pair = p;
-        if (count < 8)
+        if (count < kInline)
             inlineExits[count] = e;
         else
             moreExits.push_back(e);
         ++count;
     }
     pairs.resize(w);
-    for (std::size_t i = 0; i < count; ++i) Deliver(i < 8 ? inlineExits[i] : moreExits[i - 8]);
+    for (std::size_t i = 0; i < count; ++i) Deliver(i < kInline ? inlineExits[i] : moreExits[i - kInline]);
 }
 
 void PhysicsSystem::Impl::Deliver(const ContactEvent& e)

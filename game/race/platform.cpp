@@ -153,6 +153,27 @@ void Platform::BuildStock()
             invisibleFloorStock_.emplace_back(&engine::Instantiate(*inv, &stock.transform()));
     }
     candidates_.reserve(floorPrefabs.size() + availableFloors.size());
+    // The copies visit where they will be laid, all at once, and come back, switched off on the
+    // way: the parents there then have room for every one of them in their lists of children.
+    std::vector<std::pair<engine::SceneObject*, engine::Transform*>> visits;
+    for (const auto& o : obstacleStock_)
+        if (o.Get()) visits.emplace_back(o.Get(), PoolParent());
+    for (const auto& f : invisibleFloorStock_)
+        if (f.Get()) visits.emplace_back(f.Get(), &transform());
+    for (const auto& list : floorStock_)
+        for (const auto& f : list)
+            if (f.Get()) visits.emplace_back(&f->gameObject(), &transform());
+    std::vector<bool> active;
+    active.reserve(visits.size());
+    for (auto& [obj, to] : visits) {
+        active.push_back(obj->ActiveSelf());
+        obj->SetActive(false);
+        obj->transform().SetParent(to, false);
+    }
+    for (std::size_t k = 0; k < visits.size(); ++k) {
+        visits[k].first->transform().SetParent(&stock.transform(), false);
+        visits[k].first->SetActive(active[k]);
+    }
 }
 
 engine::SceneObject* Platform::TakeObstacle(int index, const engine::Vector3& position)

@@ -74,9 +74,10 @@ TEST_F(WholeRaceAllocations, SteadyFramesFromTheWarmUpToTheFinishAllocateNothing
     const int warmJumps = r.Pilot()->Jumps();
     ASSERT_GE(warmFails, 1) << "the warm-up saw a knock-down";
 
-    // The measured stretch, frame by frame, to the line. A frame that lays track makes objects,
-    // and so does the physics step after it (the new bodies join the simulation): those are told
-    // apart, every other frame must allocate nothing, also those where an obstacle is knocked loose.
+    // The measured stretch, frame by frame, to the line. A frame that lays track wakes objects
+    // the start made, and the physics step after it takes the new bodies in: those are told
+    // apart and checked on their own; every frame must allocate nothing, also those where an
+    // obstacle is knocked loose.
     // (Read between frames: the test's own look-ups are not counted.)
     const auto knocked = [&] {
         int n = 0;
@@ -136,6 +137,22 @@ TEST_F(WholeRaceAllocations, SteadyFramesFromTheWarmUpToTheFinishAllocateNothing
     EXPECT_GT(steadyFrames, frames * 3 / 4);
     EXPECT_EQ(steady, 0) << allocatingFrames << " of " << steadyFrames << " steady frames allocate; the first is "
                          << firstAllocating << " frames after the warm-up (LR_ALLOC_TRACE=1 prints the stacks)";
+    // Laying track and the steps after it allocate nothing either.
+    long layingAllocations = 0;
+    int layingFrames = 0, layingAllocating = 0, firstLaying = -1;
+    for (int f = 0; f + 1 < frames; ++f) {
+        if (kind[static_cast<std::size_t>(f)] == Kind::Steady) continue;
+        ++layingFrames;
+        if (const long n = perFrame[static_cast<std::size_t>(f)]) {
+            layingAllocations += n;
+            ++layingAllocating;
+            if (firstLaying < 0) firstLaying = f;
+        }
+    }
+    EXPECT_GT(layingFrames, 0) << "the stretch laid track";
+    EXPECT_EQ(layingAllocations, 0) << layingAllocating << " of " << layingFrames
+                                    << " frames laying track (or right after) allocate; the first is " << firstLaying
+                                    << " frames after the warm-up";
     // The stretch saw what it is meant to cover.
     EXPECT_GE(r.Pilot()->Jumps() - warmJumps, 5);
     std::string fails;
