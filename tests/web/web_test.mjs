@@ -5,6 +5,8 @@
 //   load    the page loads and the game draws, with no error in the console
 //   start   a tap on the home screen starts the first race
 //   leap    the lesson before the first wall: a hold up to the angle and a release clear it
+//   back    the browser's back pauses the race under the quit dialog, Escape closes it; a
+//           page put behind another is the player gone, and back in front the player is back
 //   finish  with ?autoplay=1 the autopilot finishes the race through the real pointer
 //   reload  after a reload the saved record (?profile=1) is at level 2, and the home says so
 //   save    (with --desktop) the web save and the desktop game's save of the same record
@@ -140,6 +142,22 @@ if (lesson) {
     check(cleared.fails === 0, `the first wall is cleared, not hit (fails ${cleared.fails})`);
     await shot('4-leap');
   }
+}
+// --- back and away: the browser's back asks whether to quit; a hidden page is the player gone ---
+if (lesson && (await race()).playing) {
+  const logged = (text) => logLines.some((l) => l.includes(text));
+  await page.evaluate(() => history.back());
+  if (await waitFor('the browser\'s back pauses the race under a dialog', 10, async () => logged('[Race] paused (a dialog is over it)'))) {
+    await sleep(500);
+    await shot('4b-back');
+    await page.keyboard.press('Escape');
+    await waitFor('Escape closes the dialog and the race goes on', 10, async () => logged('[Race] resumed'));
+  }
+  const other = await browser.newPage(); // in front of the game: its page is hidden
+  await waitFor('a hidden page is the player gone', 10, async () => logged('the player has left'));
+  await other.close();
+  await page.bringToFront();
+  await waitFor('the player is back with the page', 10, async () => logged('the player is back'));
 }
 check(consoleErrors.length === 0, `no console error while racing${consoleErrors.length ? ': ' + consoleErrors.join(' | ') : ''}`);
 
