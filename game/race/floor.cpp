@@ -18,6 +18,8 @@ void Floor::Awake()
     }
 }
 
+Hole* Floor::DugHole() const { return hole_.Get(); }
+
 void Floor::Cover(engine::SceneObject* piece, float a, float b, const engine::Vector2& yz)
 {
     if (!piece) return;
@@ -39,6 +41,7 @@ void Floor::Cover(engine::SceneObject* piece, float a, float b, const engine::Ve
 void Floor::ReSpawn()
 {
     diged_ = false;
+    hole_.Reset();
     Cover(leftRoad.Get(), 0, length, leftYZ_);
     Cover(rightRoad.Get(), 0, 0, rightYZ_);
 }
@@ -55,14 +58,18 @@ engine::Vector3 Floor::Dig(const engine::Vector3& target, float size)
 void Floor::OnTriggerEnter(engine::Collider& other)
 {
     engine::SceneObject& obj = other.gameObject();
-    if (obj.Layer() != Hole::layer) return;
+    if (obj.Layer() != Hole::layer || !obj.ActiveInHierarchy()) return;
+    Hole* hole = obj.GetComponent<Hole>();
+    // A hole laid across two floors is dug by the first that meets it; the other leaves it be
+    // (hiding it would leave a gap in the road with no hole to tell runners of it).
+    if (hole && hole->Diged()) return;
     if (diged_) {
         obj.SetActive(false);
         return;
     }
-    Hole* hole = obj.GetComponent<Hole>();
-    if (!hole || hole->Diged()) return;
+    if (!hole) return;
     hole->SetDiged(true);
     diged_ = true;
+    hole_ = hole;
     obj.transform().SetPosition(Dig(obj.transform().Position(), 2 * Hole::radius));
 }

@@ -5,11 +5,15 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 
+class Hole;
+
 class Floor : public engine::Component
 {
 public:
     float Length() const { return length; }
     bool Diged() const { return diged_; }
+    /// The hole in this floor's gap (none without a gap).
+    Hole* DugHole() const;
     /// Back to one whole road piece, no gap.
     void ReSpawn();
     /// Cuts a gap of width size centred as near target (world) as the floor allows; returns the
@@ -28,5 +32,6 @@ private:
     void Cover(engine::SceneObject* piece, float a, float b, const engine::Vector2& yz);
 
     bool diged_ = false;
+    engine::Ref<Hole> hole_;
     engine::Vector2 leftYZ_{1, 1}, rightYZ_{1, 1}; ///< template y and z scale of the pieces
 };

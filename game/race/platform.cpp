@@ -13,6 +13,7 @@
 #include "game/race/floor.h"
 #include "game/race/game_const.h"
 #include "game/race/gameplay.h"
+#include "game/race/hole.h"
 #include "game/race/level_data.h"
 #include "game/race/obstacle.h"
 #include "game/race/prefab_util.h"
@@ -99,6 +100,7 @@ void Platform::Init()
 
     if (level.obstacleList.empty()) engine::Log::Error("[Platform] the level lists no obstacles");
     allObstacles_.reserve(level.obstacleList.size());
+    passedHoles_.reserve(level.obstacleList.size());
     for (int j = 0; j < startObstacleAmount && j < static_cast<int>(level.obstacleList.size()); ++j) {
         const float ox = GameConst::ObstacleDistance + GameConst::ObstacleDistance * static_cast<float>(j);
         if (Obstacle* o = LayObstacle(j, {ox, 0, 0})) {
@@ -282,6 +284,8 @@ void Platform::UpdateFloor()
         engine::Instantiate(*inv, headPos, engine::Quaternion(1, 0, 0, 0), &transform());
     }
     head->gameObject().SetActive(false);
+    // The hole in its gap goes with it (an invisible floor without a gap takes its place).
+    if (Hole* h = head->DugHole()) h->gameObject().SetActive(false);
     const float nextX = last->transform().Position().x + last->Length();
     Floor* f = GetRandomFloor();
     floors.pop_front();
@@ -344,7 +348,12 @@ void Platform::UpdateObstacle()
     Obstacle* fresh = LayObstacle(iObstacle, {x, 0, headPos.z});
     ++iObstacle;
     if (!fresh) return; // a missing template leaves the rear obstacle in place for the next one
-    head->gameObject().SetActive(false);
+    // A hole's gap stays in the road until its floor goes: the hole stays with it, so a runner
+    // behind still falls into it as into a hole (or jumps it) rather than meeting a bare gap.
+    if (const Hole* h = dynamic_cast<const Hole*>(head); h && h->Diged())
+        passedHoles_.emplace_back(head);
+    else
+        head->gameObject().SetActive(false);
     obstacles.pop_front();
     obstacles.emplace_back(fresh);
     allObstacles_.emplace_back(fresh);
@@ -363,6 +372,9 @@ void Platform::AddObstacle(Obstacle& o)
 
 Obstacle* Platform::GetAheadObstacle(float x) const
 {
+    // Passed holes lie behind every live obstacle.
+    for (const engine::Ref<Obstacle>& ref : passedHoles_)
+        if (Obstacle* o = ref.Get(); o && o->gameObject().ActiveSelf() && o->transform().Position().x > x) return o;
     for (const engine::Ref<Obstacle>& ref : obstacles)
         if (Obstacle* o = ref.Get(); o && o->transform().Position().x > x) return o;
     return nullptr;

@@ -95,6 +95,8 @@ private:
     int iObstacle = 0;
     std::vector<int> powerList;
     std::vector<engine::Ref<Obstacle>> allObstacles_;
+    /// Holes the player has passed whose gap is still in the road; they go with their floor.
+    std::vector<engine::Ref<Obstacle>> passedHoles_;
     engine::Ref<Floor> randomFloor;
     std::vector<Floor*> candidates_;                                    ///< scratch of GetRandomFloor
     engine::Ref<engine::SceneObject> stock_;                            ///< inactive parent of the stock

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/log.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigidbody.h"
@@ -154,4 +157,43 @@ TEST_F(HoleFixture, ABotPutBackBehindAHoleReactsToItAgain)
         600));
     EXPECT_FALSE(fellAgain);
     EXPECT_TRUE(bot.CheckNearHit(hole->InstanceId()));
+}
+
+// The track takes an obstacle away once the player is 80 past it, but a hole's gap stays in the
+// road until its floor goes (160 behind the player), and a hole laid across two floors is dug by
+// one of them. A bot trailing the player meets every such gap: it must still be a hole (jumped,
+// or fallen into and put back), never a bare gap whose far wall holds the bot below the road
+// until the no-progress guard lifts it out.
+TEST(PassedHoles, ABotTrailingThePlayerIsNeverHeldAtAHoleThePlayerPassed)
+{
+    LevelData level;
+    level.environmentName = GameConst::ThemeNameList[0];
+    level.obstacleList.assign(12, "Hole");
+    for (const float lead : {90.f, 110.f, 130.f}) {
+        SCOPED_TRACE(lead);
+        RaceWorld rw(7);
+        Field f = BuildField(rw, level, 1);
+        f.platform->respawnRange = 160; // as the race scene has it: floors stay longer than obstacles
+        ASSERT_EQ(f.runners.size(), 2u);
+        Character& bot = *f.runners[0];
+        ASSERT_TRUE(bot.Enemy());
+        rw.Step(2);
+        StartRace(f);
+        engine::LogCapture log;
+        float heldFor = 0, longestHold = 0;
+        for (int i = 0; i < 60 * 30; ++i) {
+            const engine::Vector3 b = bot.transform().Position();
+            f.player->transform().SetPosition({b.x + lead, Character::groundY, 0});
+            rw.Step(1);
+            // Running below the road's top and not falling: something holds it.
+            const bool held = bot.GetState() == Character::State::Running &&
+                              bot.transform().Position().y < Character::groundY - 0.5f &&
+                              std::abs(bot.rb->Velocity().y) < 0.5f;
+            heldFor = held ? heldFor + 1.f / 60 : 0;
+            longestHold = std::max(longestHold, heldFor);
+        }
+        EXPECT_LT(longestHold, 0.2f) << "held below the road";
+        EXPECT_FALSE(log.Contains("no progress"));
+        EXPECT_GT(bot.transform().Position().x, 400.f) << "the bot got on";
+    }
 }
