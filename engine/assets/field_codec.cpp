@@ -6,8 +6,8 @@
 #include <cxxabi.h>
 #include <memory>
 
-#include "engine/core/json_number.h"
 #include "engine/core/float_chars.h"
+#include "engine/core/json_number.h"
 #include "engine/core/log.h"
 
 namespace engine

@@ -77,21 +77,33 @@ private:
     bool enabledCalled_ = false; ///< OnEnable delivered and not yet matched by OnDisable
     bool startQueued_ = false;
     uint8_t hooks_ = HookAll;
-    uint32_t listIndex_ = 0;       ///< slot in the world's component list
-    uint32_t hookIndex_[4] = {};   ///< slots in the world's per-hook lists
+    uint32_t listIndex_ = 0;     ///< slot in the world's component list
+    uint32_t hookIndex_[4] = {}; ///< slots in the world's per-hook lists
 };
 
 namespace detail
 {
 // A hook T cannot even name from here (declared protected or private below Component) is overridden.
 template <class T>
-concept PublicFixedUpdate = requires { &T::FixedUpdate; };
+concept PublicFixedUpdate = requires
+{
+    &T::FixedUpdate;
+};
 template <class T>
-concept PublicUpdate = requires { &T::Update; };
+concept PublicUpdate = requires
+{
+    &T::Update;
+};
 template <class T>
-concept PublicLateUpdate = requires { &T::LateUpdate; };
+concept PublicLateUpdate = requires
+{
+    &T::LateUpdate;
+};
 template <class T>
-concept PublicOnGUI = requires { &T::OnGUI; };
+concept PublicOnGUI = requires
+{
+    &T::OnGUI;
+};
 } // namespace detail
 
 template <class T>
@@ -99,14 +111,22 @@ constexpr uint8_t Component::HooksOf()
 {
     using Base = void (Component::*)();
     uint8_t h = 0;
-    if constexpr (!detail::PublicFixedUpdate<T>) h |= HookFixedUpdate;
-    else if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), Base>) h |= HookFixedUpdate;
-    if constexpr (!detail::PublicUpdate<T>) h |= HookUpdate;
-    else if constexpr (!std::is_same_v<decltype(&T::Update), Base>) h |= HookUpdate;
-    if constexpr (!detail::PublicLateUpdate<T>) h |= HookLateUpdate;
-    else if constexpr (!std::is_same_v<decltype(&T::LateUpdate), Base>) h |= HookLateUpdate;
-    if constexpr (!detail::PublicOnGUI<T>) h |= HookOnGUI;
-    else if constexpr (!std::is_same_v<decltype(&T::OnGUI), Base>) h |= HookOnGUI;
+    if constexpr (!detail::PublicFixedUpdate<T>)
+        h |= HookFixedUpdate;
+    else if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), Base>)
+        h |= HookFixedUpdate;
+    if constexpr (!detail::PublicUpdate<T>)
+        h |= HookUpdate;
+    else if constexpr (!std::is_same_v<decltype(&T::Update), Base>)
+        h |= HookUpdate;
+    if constexpr (!detail::PublicLateUpdate<T>)
+        h |= HookLateUpdate;
+    else if constexpr (!std::is_same_v<decltype(&T::LateUpdate), Base>)
+        h |= HookLateUpdate;
+    if constexpr (!detail::PublicOnGUI<T>)
+        h |= HookOnGUI;
+    else if constexpr (!std::is_same_v<decltype(&T::OnGUI), Base>)
+        h |= HookOnGUI;
     return h;
 }
 } // namespace engine

@@ -2,8 +2,8 @@
 // Vector and rotation types of the engine. The frame is left-handed: x along the track,
 // y up, z across; Euler angles are degrees applied about z, then x, then y (yaw outermost).
 #include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <glm/gtx/quaternion.hpp>
 
 namespace engine

@@ -41,17 +41,11 @@ void HandleTable::Release(Handle h)
     freeList().push_back(h.index);
 }
 
-std::size_t HandleTable::LiveCount()
-{
-    return entries().size() - 1 - freeList().size();
-}
+std::size_t HandleTable::LiveCount() { return entries().size() - 1 - freeList().size(); }
 
 static std::atomic<int64_t> g_nextInstanceId{1};
 
 Object::Object() : handle_(HandleTable::Acquire(this)), instanceId_(g_nextInstanceId++) {}
 
-Object::~Object()
-{
-    HandleTable::Release(handle_);
-}
+Object::~Object() { HandleTable::Release(handle_); }
 } // namespace engine

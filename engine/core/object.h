@@ -84,8 +84,7 @@ public:
     Ref(T& obj) : Ref(&obj) {}
     template <class U, class = std::enable_if_t<std::is_base_of_v<T, U> && !std::is_same_v<T, U>>>
     Ref(const Ref<U>& other) : handle_(other.GetHandle())
-    {
-    }
+    {}
 
     T* Get() const { return static_cast<T*>(HandleTable::Resolve(handle_)); }
     T* operator->() const { return Get(); }

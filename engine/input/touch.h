@@ -15,12 +15,12 @@ enum class TouchPhase
 
 struct Touch
 {
-    int fingerId = -1;       ///< stable while the finger is down; the lowest free id is reused
-    Vector2 position{0, 0};  ///< screen pixels, origin bottom-left, y up
+    int fingerId = -1;           ///< stable while the finger is down; the lowest free id is reused
+    Vector2 position{0, 0};      ///< screen pixels, origin bottom-left, y up
     Vector2 deltaPosition{0, 0}; ///< pixels moved since the last frame (zero in Began)
     Vector2 startPosition{0, 0}; ///< where the finger went down
     TouchPhase phase = TouchPhase::Canceled;
-    bool isMouse = false;    ///< the mouse's left button standing in for a finger
+    bool isMouse = false; ///< the mouse's left button standing in for a finger
 
     bool Ending() const { return phase == TouchPhase::Ended || phase == TouchPhase::Canceled; }
 };

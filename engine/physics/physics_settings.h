@@ -22,7 +22,7 @@ struct PhysicsSettings
 {
     PhysicsLayers layers;
     Vector3 gravity{0.f, -9.81f, 0.f};
-    float sleepAfter = 2.f;   ///< seconds below the sleep speeds before a body sleeps
+    float sleepAfter = 2.f;    ///< seconds below the sleep speeds before a body sleeps
     int solverIterations = 10; ///< passes of the contact solver per step
 
     /// A missing file is a warning and gives the defaults.

@@ -57,7 +57,7 @@ struct RoutineState
 {
     uint32_t index = 0, serial = 0;
     bool live = false;
-    bool running = false;       ///< inside a resume (or its wait check): stops are deferred
+    bool running = false; ///< inside a resume (or its wait check): stops are deferred
     bool stopRequested = false;
     bool done = false;
     bool failed = false;
@@ -66,7 +66,7 @@ struct RoutineState
     int64_t waitFrame = 0; ///< frame count when the wait began
     double until = 0;      ///< seconds on the wait's clock
     std::function<bool()> predicate;
-    Routine::Handle leaf;  ///< the innermost running frame; its continuations lead to the root
+    Routine::Handle leaf; ///< the innermost running frame; its continuations lead to the root
     HandleTable::Handle owner, ownerObject;
 };
 

@@ -82,8 +82,8 @@ struct TweenRecord
     Ease ease = Ease::OutQuad;
     LoopType loopType = LoopType::Restart;
     bool playing = true, started = false, complete = false, unscaled = false;
-    bool nested = false; ///< driven by a sequence
-    bool inert = false;  ///< in a sequence, its object died: skipped from then on
+    bool nested = false;          ///< driven by a sequence
+    bool inert = false;           ///< in a sequence, its object died: skipped from then on
     uint8_t axes = kTweenAllAxes; ///< transform tweens: the TweenAxes written
     uint8_t callbacks = 0;
     float delay = 0, delayElapsed = 0, duration = 0, pos = 0;

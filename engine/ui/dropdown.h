@@ -27,9 +27,9 @@ public:
 
     std::vector<DropdownOption> options;
     Ref<Text> captionText;
-    float itemHeight = 0;      ///< canvas units per list row; 0 uses the dropdown's height
-    float maxListHeight = 0;   ///< canvas units; 0 lets the list reach the screen edge
-    std::string listFont;      ///< font of the list rows; empty uses the caption's
+    float itemHeight = 0;    ///< canvas units per list row; 0 uses the dropdown's height
+    float maxListHeight = 0; ///< canvas units; 0 lets the list reach the screen edge
+    std::string listFont;    ///< font of the list rows; empty uses the caption's
     Color listColor{1, 1, 1, 1};
     Color selectedItemColor{0.8f, 0.9f, 1, 1};
     UiEvent<int> onValueChanged;

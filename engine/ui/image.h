@@ -26,7 +26,7 @@ enum class FillOrigin : uint8_t
 class Image : public Graphic
 {
 public:
-    std::string sprite;      ///< resource name of the sprite; empty draws a plain colour
+    std::string sprite; ///< resource name of the sprite; empty draws a plain colour
     /// Set at run time: a texture drawn instead of the sprite (a camera's render texture).
     std::shared_ptr<Texture> texture;
     ImageType type = ImageType::Simple;

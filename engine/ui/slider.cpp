@@ -84,8 +84,10 @@ void Slider::SetFromPointer(const PointerEvent& e)
 {
     // The handle (or fill) moves within its parent: that rect is the track.
     const Transform* track = &transform();
-    if (RectLayout* h = handleRect.Get(); h && h->transform().Parent()) track = h->transform().Parent();
-    else if (RectLayout* f = fillRect.Get(); f && f->transform().Parent()) track = f->transform().Parent();
+    if (RectLayout* h = handleRect.Get(); h && h->transform().Parent())
+        track = h->transform().Parent();
+    else if (RectLayout* f = fillRect.Get(); f && f->transform().Parent())
+        track = f->transform().Parent();
     UiSpace s;
     const Canvas* canvas = nullptr;
     if (!LocateUiNode(*track, s, &canvas)) return;

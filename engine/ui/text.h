@@ -23,8 +23,8 @@ class Text : public Graphic
 {
 public:
     std::string text;
-    std::string font;   ///< resource name; empty uses the renderer's default font
-    int fontSize = 40;  ///< canvas units
+    std::string font;  ///< resource name; empty uses the renderer's default font
+    int fontSize = 40; ///< canvas units
     TextAnchor alignment = TextAnchor::MiddleCenter;
     bool bestFit = false; ///< shrink or grow between minSize and maxSize to fit the rect
     int minSize = 10;

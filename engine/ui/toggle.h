@@ -8,7 +8,7 @@ namespace engine
 class Toggle : public Selectable, public PointerClickHandler
 {
 public:
-    Ref<Graphic> graphic;       ///< shown while on
+    Ref<Graphic> graphic; ///< shown while on
     UiEvent<bool> onValueChanged;
 
     bool IsOn() const { return isOn_; }

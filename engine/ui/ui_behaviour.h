@@ -7,12 +7,12 @@ namespace engine
 {
 enum class UiPart : uint8_t
 {
-    Layout,   ///< RectLayout
-    Graphic,  ///< Image, Text
-    Group,    ///< CanvasGroup
-    Mask,     ///< RectMask
-    Canvas,   ///< Canvas
-    Control   ///< Selectable family, ScrollView (found by the event system's handler search)
+    Layout,  ///< RectLayout
+    Graphic, ///< Image, Text
+    Group,   ///< CanvasGroup
+    Mask,    ///< RectMask
+    Canvas,  ///< Canvas
+    Control  ///< Selectable family, ScrollView (found by the event system's handler search)
 };
 
 class UiBehaviour : public Component

@@ -47,8 +47,7 @@ UiNodeParts ScanUiNode(const SceneObject& obj)
         case UiPart::Canvas:
             if (!parts.canvas) parts.canvas = static_cast<const Canvas*>(ui);
             break;
-        case UiPart::Control:
-            break;
+        case UiPart::Control: break;
         }
     }
     return parts;

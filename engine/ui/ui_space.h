@@ -21,9 +21,9 @@ class Transform;
 /// Where one node sits: its rect in its own local units and the map from those to canvas units.
 struct UiSpace
 {
-    Rect local;            ///< the node's rect relative to its pivot, local units
-    Vector2 origin{0, 0};  ///< canvas position of the pivot (local (0, 0))
-    Vector2 scale{1, 1};   ///< canvas units per local unit
+    Rect local;           ///< the node's rect relative to its pivot, local units
+    Vector2 origin{0, 0}; ///< canvas position of the pivot (local (0, 0))
+    Vector2 scale{1, 1};  ///< canvas units per local unit
     Vector2 ToCanvas(Vector2 p) const { return origin + p * scale; }
     Vector2 ToLocal(Vector2 p) const;
     Rect CanvasRect() const;

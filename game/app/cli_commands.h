@@ -34,7 +34,7 @@ struct CliContext
     std::string logFile;          ///< also log to this file; empty: console only
     std::string screenshot;       ///< windowed: save the last frame as PNG here (fixed frames)
     std::string screenshotWhen;   ///< "aiming" or "release": save that moment of the race instead
-    float renderScale = 0; ///< windowed: share of the screen the 3D views draw at; 0: by the frame times
+    float renderScale = 0;        ///< windowed: share of the screen the 3D views draw at; 0: by the frame times
     /// Frames after --frames to wait for that moment before the run fails.
     int64_t screenshotWithin = 1800;
     int windowWidth = 540, windowHeight = 960; ///< the window's size (and the picture's), screen coordinates

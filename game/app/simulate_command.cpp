@@ -228,7 +228,8 @@ void AddSimulateCommand(CLI::App& app, CliContext& ctx)
         ->check(CliCheck::Integer(1, std::numeric_limits<int>::max()));
     sub->add_option("--seeds", o.seeds, "Run seeds from --seed on (default 1); the report shows their spread")
         ->check(CliCheck::Integer(1, 1000));
-    sub->add_option("--skill", o.skill, "Autopilot skill, 0 (random) to 1 (default 0.8)")->check(CliCheck::Real(0.0, 1.0));
+    sub->add_option("--skill", o.skill, "Autopilot skill, 0 (random) to 1 (default 0.8)")
+        ->check(CliCheck::Real(0.0, 1.0));
     sub->add_option("--jobs", o.jobs, "Worker processes (default: one per core)")->check(CliCheck::Integer(1, 512));
     sub->add_flag("--json", o.json, "One JSON object per race and a summary line");
     sub->add_flag("--hash", o.hash, "Print each race's digest of the race state hash of every frame");

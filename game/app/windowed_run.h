@@ -15,7 +15,7 @@ struct WindowedRunOptions
 {
     std::string screenshot; ///< save the last frame here as PNG (fixed frames, no vsync)
     bool hidden = false;    ///< no visible window
-    float renderScale = 0; ///< share of the screen the 3D views draw at; 0: by the frame times
+    float renderScale = 0;  ///< share of the screen the 3D views draw at; 0: by the frame times
     /// The game takes a picture itself: no vsync, and without a window the run fails instead of
     /// going on headless. (Fixed frames come from RunOptions::realTime = false.)
     bool capturing = false;

@@ -34,8 +34,7 @@ private:
 };
 
 class Scene : public SceneBase
-{
-};
+{};
 
 class Popup : public SceneBase
 {

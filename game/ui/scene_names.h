@@ -29,8 +29,8 @@ class SceneNames
 {
 public:
     static inline const std::string INVALID_SCENE = "InvalidScene";
-    static inline const std::array<std::string, 8> ScenesNameArray = {
-        "GameManager", "Gameplay", "Exit", "Home", "Rate", "Result", "Settings", "Shop"};
+    static inline const std::array<std::string, 8> ScenesNameArray = {"GameManager", "Gameplay", "Exit",     "Home",
+                                                                      "Rate",        "Result",   "Settings", "Shop"};
 
     /// Name of a screen's unit for ids 1..7; "InvalidScene" otherwise.
     static const std::string& GetSceneName(SceneID scene);

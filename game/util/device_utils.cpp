@@ -37,10 +37,7 @@ bool VibrationOn()
     return p && p->VibrationOn();
 }
 
-const engine::Touch* FirstTouch()
-{
-    return engine::Input::TouchCount() > 0 ? &engine::Input::GetTouch(0) : nullptr;
-}
+const engine::Touch* FirstTouch() { return engine::Input::TouchCount() > 0 ? &engine::Input::GetTouch(0) : nullptr; }
 } // namespace
 
 void Utils::SetBridge(std::shared_ptr<PhoneBridge> bridge)

@@ -2,10 +2,10 @@
 // of this process's own, so tests that save settings or progress never meet another test
 // process's files (ctest runs them in parallel) nor the player's real ones.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 
 #include "engine/core/app_paths.h"
 #include "engine/core/log.h"

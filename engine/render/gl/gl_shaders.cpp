@@ -31,8 +31,7 @@ namespace
     "out vec4 fragColor;\n"                                                                                            \
     "uniform sampler2D _MainTex;\n"                                                                                    \
     "uniform vec4 uTint;\n"                                                                                            \
-    "uniform vec3 uCameraPos;\n" LR_FOG_GLSL                                                                           \
-    "void main() {\n"                                                                                                  \
+    "uniform vec3 uCameraPos;\n" LR_FOG_GLSL "void main() {\n"                                                         \
     "    vec4 c = vColor * uTint * texture(_MainTex, vUV);\n"                                                          \
     "    c.rgb = mix(c.rgb, uFogColor.rgb, FogFactor(length(vWorld - uCameraPos)));\n"                                 \
     "    fragColor = c;\n"                                                                                             \

@@ -221,7 +221,8 @@ TEST(Refs, ReadNoneAfterDestroyAndSlotsAreNotConfused)
 TEST(Refs, FindObjectsOfTypeSkipsInactiveUnlessAsked)
 {
     World w;
-    struct Marker : Component {};
+    struct Marker : Component
+    {};
     w.CreateObject("a").AddComponent<Marker>();
     auto& b = w.CreateObject("b");
     b.AddComponent<Marker>();
@@ -346,8 +347,7 @@ TEST(Hooks, OverridesThroughAnIntermediateBaseAreCalled)
         void Update() override { ++updates; }
     };
     struct Derived : Base
-    {
-    };
+    {};
     World w;
     auto& d = w.CreateObject("d").AddComponent<Derived>();
     EXPECT_EQ(Component::HooksOf<Derived>() & HookUpdate, HookUpdate);

@@ -58,7 +58,7 @@ protected:
 
     PhysicsTest()
     {
-        physics.ApplySettings(PhysicsSettings{}); // defaults, whatever the working folder holds
+        physics.ApplySettings(PhysicsSettings{});                 // defaults, whatever the working folder holds
         RegisterPhysicsComponents(ComponentRegistry::Instance()); // the colliders' type names
     }
 

@@ -22,7 +22,6 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/primitives.h"
 #include "engine/render/render_system.h"
-
 #include "support/counting_new.h"
 
 using namespace engine;

@@ -8,7 +8,6 @@
 
 #include "engine/core/world.h"
 #include "engine/routine/routine_system.h"
-
 #include "support/counting_new.h"
 
 using namespace engine;

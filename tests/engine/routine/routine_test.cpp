@@ -75,10 +75,7 @@ protected:
     {
         for (int i = 0; i < n; ++i) w.Step(kFrame);
     }
-    Host& MakeHost(const char* name = "host")
-    {
-        return w.CreateObject(name).AddComponent<Host>();
-    }
+    Host& MakeHost(const char* name = "host") { return w.CreateObject(name).AddComponent<Host>(); }
     World w;
 };
 
@@ -214,7 +211,8 @@ TEST_F(RoutineTest, NestedRoutinesRunInsideTheirParent)
     EXPECT_EQ(log, (std::vector<std::string>{"parent start", "child start"})) << "the child starts at once";
     Frames(2);
     const std::vector<std::string> expected = {
-        "parent start", "child start", "child end 2", "parent after child 2", "child start", "child end 2", "parent end",
+        "parent start", "child start", "child end 2", "parent after child 2",
+        "child start",  "child end 2", "parent end",
     };
     EXPECT_EQ(log, expected);
     EXPECT_FALSE(h.IsRunning());
@@ -247,7 +245,8 @@ TEST_F(RoutineTest, OwnerDestroyedStopsItsRoutines)
     } cases[] = {
         {"Destroy(component)", [](World& w, Host& h) { w.Destroy(&h); }},
         {"Destroy(object)", [](World& w, Host& h) { w.Destroy(&h.gameObject()); }},
-        {"Destroy(parent)", [](World& w, Host& h) { w.Destroy(h.transform().Parent() ? &h.transform().Parent()->Object() : nullptr); }},
+        {"Destroy(parent)",
+         [](World& w, Host& h) { w.Destroy(h.transform().Parent() ? &h.transform().Parent()->Object() : nullptr); }},
         {"DestroyImmediate(object)", [](World& w, Host& h) { w.DestroyImmediate(&h.gameObject()); }},
     };
     for (const Case& c : cases) {

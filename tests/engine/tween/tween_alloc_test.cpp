@@ -9,7 +9,6 @@
 #include "engine/core/world.h"
 #include "engine/tween/tween_system.h"
 #include "engine/tween/tweens.h"
-
 #include "support/counting_new.h"
 
 using namespace engine;

@@ -106,8 +106,7 @@ TEST(CatalogueOfDamagedPets, APetThatCouldNotRunIsNotTakenAndTheFileIsNamed)
     };
     auto drop = [](const char* type) {
         return [type](nlohmann::json& list) {
-            for (auto it = list.begin(); it != list.end();)
-                it = (*it)["type"] == type ? list.erase(it) : it + 1;
+            for (auto it = list.begin(); it != list.end();) it = (*it)["type"] == type ? list.erase(it) : it + 1;
         };
     };
     write("Intact", [](nlohmann::json&) {});

@@ -8,7 +8,6 @@
 #include <new>
 
 #include "race_test_world.h"
-
 #include "support/counting_new.h"
 
 using namespace racetest;

@@ -94,7 +94,10 @@ protected:
         Frames(2);
     }
     template <class T>
-    T* Screen(SceneID id) { return dynamic_cast<T*>(sm->GetLoadedScene(id)); }
+    T* Screen(SceneID id)
+    {
+        return dynamic_cast<T*>(sm->GetLoadedScene(id));
+    }
     std::vector<std::string> Take()
     {
         auto l = g_log;
