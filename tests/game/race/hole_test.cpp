@@ -83,6 +83,42 @@ TEST_F(HoleFixture, AJumpThatLandsInsideTheHoleSinksBack)
     EXPECT_EQ(rw.gp->FailList(), std::vector<int>{2});
 }
 
+TEST_F(HoleFixture, AJumpLandingNearTheFarEdgeFallsInOrRidesOnButIsNeverHeld)
+{
+    // Landing points (the runner's centre, past the hole's centre) from inside the gap to over
+    // the far road: the box meets the far edge at every depth and overlap in between.
+    player->gameObject().GetComponent<engine::BoxCollider>()->SetFriction(0.3f); // as the pets have
+    const float reach = player->GetPosition(20, 24, player->GetJumpTime(20, 24)).x;
+    for (const float past : {4.f, 4.5f, 5.f, 5.5f, 6.f, 6.5f, 7.f, 7.5f, 8.f, 8.5f, 9.f}) {
+        SCOPED_TRACE(past);
+        player->transform().SetPosition({holeX - 40, Character::groundY, 0});
+        player->rb->SetVelocity({0, 0, 0});
+        player->StartRacing(); // from here, as put back
+        rw.Step(2);
+        const int failsBefore = player->FailCount();
+        engine::LogCapture log;
+        ASSERT_TRUE(rw.StepUntil([&] { return X() >= holeX + past - reach; }, 600));
+        player->SetAngle(20);
+        player->Jump(20);
+        float heldFor = 0, longestHold = 0;
+        const bool settled = rw.StepUntil(
+            [&] {
+                const bool held = player->GetState() == Character::State::Running &&
+                                  player->transform().Position().y < Character::groundY - 0.3f &&
+                                  std::abs(player->rb->Velocity().y) < 0.5f;
+                heldFor = held ? heldFor + 1.f / 60 : 0;
+                longestHold = std::max(longestHold, heldFor);
+                return player->FailCount() > failsBefore ||
+                       (X() > holeX + Hole::radius + 10 &&
+                        std::abs(player->transform().Position().y - Character::groundY) < 0.05f);
+            },
+            60 * 3);
+        EXPECT_TRUE(settled) << "neither put back nor running on past the hole";
+        EXPECT_LT(longestHold, 0.2f) << "held at the far edge";
+        EXPECT_FALSE(log.Contains("no progress"));
+    }
+}
+
 TEST_F(HoleFixture, ARunnerRunningInThePitHeldByItsWallIsPutBackAsAFall)
 {
     // A bot's scheduled jump may fire while it drops into the pit: it takes off down there,
