@@ -15,12 +15,24 @@ namespace engine
 {
 namespace
 {
-std::mutex g_mutex;
-std::vector<LogCapture*> g_captures;
+// The captures and their lock outlive every static too, for the same reason as the logger below.
+struct Captures
+{
+    std::mutex mutex;
+    std::vector<LogCapture*> list;
+};
 
+Captures& Capt()
+{
+    static Captures* const captures = new Captures;
+    return *captures;
+}
+
+// Never destroyed: a background thread or a static's destructor may still log while the process
+// exits (a remote-config fetch finishing as the game quits), and every line is flushed as written.
 spdlog::logger& Logger()
 {
-    static std::shared_ptr<spdlog::logger> logger = [] {
+    static std::shared_ptr<spdlog::logger>* const logger = new std::shared_ptr<spdlog::logger>([] {
         auto l =
             std::make_shared<spdlog::logger>("leapriders", std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
         l->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
@@ -28,16 +40,17 @@ spdlog::logger& Logger()
         // Every line goes out as it is written: a crash keeps the log up to its last line.
         l->flush_on(spdlog::level::info);
         return l;
-    }();
-    return *logger;
+    }());
+    return **logger;
 }
 } // namespace
 
 void Log::Write(LogLevel level, std::string_view text)
 {
     {
-        std::lock_guard lock(g_mutex);
-        for (LogCapture* c : g_captures) c->lines_.push_back({level, std::string(text)});
+        Captures& c = Capt();
+        std::lock_guard lock(c.mutex);
+        for (LogCapture* capture : c.list) capture->lines_.push_back({level, std::string(text)});
     }
     switch (level) {
     case LogLevel::Info: Logger().info("{}", text); break;
@@ -79,14 +92,16 @@ bool Log::SetFile(const std::string& path, std::string* error)
 
 LogCapture::LogCapture()
 {
-    std::lock_guard lock(g_mutex);
-    g_captures.push_back(this);
+    Captures& c = Capt();
+    std::lock_guard lock(c.mutex);
+    c.list.push_back(this);
 }
 
 LogCapture::~LogCapture()
 {
-    std::lock_guard lock(g_mutex);
-    g_captures.erase(std::remove(g_captures.begin(), g_captures.end(), this), g_captures.end());
+    Captures& c = Capt();
+    std::lock_guard lock(c.mutex);
+    c.list.erase(std::remove(c.list.begin(), c.list.end(), this), c.list.end());
 }
 
 bool LogCapture::Contains(LogLevel level, std::string_view part) const

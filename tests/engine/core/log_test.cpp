@@ -1,10 +1,13 @@
 // The log file keeps every line as it is written, so a crash later loses none of them.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 #include "engine/core/log.h"
@@ -39,4 +42,22 @@ TEST(LogFile, EveryLineIsInTheFileAsSoonAsItIsLogged)
     }
     engine::Log::SetFile("");
     std::filesystem::remove(path);
+}
+
+TEST(LogAtExit, AThreadStillLoggingWhileTheProcessExitsFindsTheLogAlive)
+{
+    // A background task (a remote-config fetch) may finish and log while the game returns from
+    // main: the statics go, the log must not.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            engine::LogCapture capture; // the captures' list holds memory when the exit starts
+            engine::Log::Infof("before the exit");
+            std::thread([] {
+                for (;;) engine::Log::Infof("a background line");
+            }).detach();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
