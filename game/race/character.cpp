@@ -210,6 +210,10 @@ void Character::DoFrame()
     if (state != State::Running) ResetProgress();
     switch (state) {
     case State::Running:
+        if (DropAtHoleEdge()) {
+            SetVelocity({speed, -15, 0});
+            break;
+        }
         KeepMoving();
         if (!enemy) AimInput();
         if (state == State::Running) {

@@ -176,6 +176,8 @@ private:
     void ResetProgress();
     void AimInput();
     void UpdateHoleLanding();
+    /// A running runner sunk below the running height at the far edge of its hole's gap drops in.
+    bool DropAtHoleEdge();
     void Respawn();
     void CheckNitroExpiry();
     engine::Routine LoopAngle(float startAngle);

@@ -109,6 +109,25 @@ void Character::UpdateHoleLanding()
     if (PlayerFeels()) Feedback::FellIntoHole(p);
 }
 
+bool Character::DropAtHoleEdge()
+{
+    // A jump that lands in the gap sinks back, but the hole's volume may report the runner out
+    // as the landing hands the body back to physics: it then runs on in the gap, and friction
+    // holds its box against the far wall just below the road. Over the gap and sunk, yet not
+    // down in the pit (the no-progress guard puts that back), it drops in and is put back.
+    Hole* h = hole.Get();
+    if (!h || !h->gameObject().ActiveInHierarchy()) return false;
+    const engine::Vector3 p = transform().Position();
+    const float hx = h->transform().Position().x;
+    constexpr float kSunk = 0.1f;  // below the running height: nothing carries it
+    constexpr float kSlop = 0.25f; // the box's front may sit this far into the far wall
+    const bool overGap = p.x >= hx - Hole::radius + radius && p.x <= hx + Hole::radius - radius + kSlop;
+    const bool atEdge = p.y < groundY - kSunk && p.y > 0;
+    if (!overGap || !atEdge) return false;
+    InHole(h);
+    return true;
+}
+
 void Character::RecordFailure(int obstacleIndex)
 {
     if (Gameplay* gp = Gameplay::Instance()) gp->FailList().push_back(obstacleIndex);

@@ -119,6 +119,26 @@ TEST_F(HoleFixture, AJumpLandingNearTheFarEdgeFallsInOrRidesOnButIsNeverHeld)
     }
 }
 
+TEST_F(HoleFixture, ARunnerLeftRunningInTheGapAtTheFarEdgeDropsInAtOnce)
+{
+    // As after a jump that landed in the gap when the hole's volume reported the runner out on
+    // the landing: running, in the gap, its box against the far wall just below the road.
+    player->gameObject().GetComponent<engine::BoxCollider>()->SetFriction(0.3f); // as the pets have
+    for (const float y : {1.3f, 1.8f, 2.2f}) {
+        SCOPED_TRACE(y);
+        player->transform().SetPosition({holeX + Hole::radius - Character::radius, y, 0});
+        rw.Step(2);
+        ASSERT_EQ(player->CurrentHole(), hole);
+        const int failsBefore = player->FailCount();
+        engine::LogCapture log;
+        player->OutHole();
+        player->StartRacing();
+        ASSERT_TRUE(rw.StepUntil([&] { return player->FailCount() > failsBefore; }, 180)) << "never put back";
+        EXPECT_FALSE(log.Contains("no progress")) << "held until the guard came";
+        EXPECT_LT(X(), holeX - 30);
+    }
+}
+
 TEST_F(HoleFixture, ARunnerRunningInThePitHeldByItsWallIsPutBackAsAFall)
 {
     // A bot's scheduled jump may fire while it drops into the pit: it takes off down there,
