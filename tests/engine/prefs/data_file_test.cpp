@@ -172,15 +172,25 @@ TEST_F(DataFileTest, OneOwnerPerFolder)
     EXPECT_EQ(DataFolderLock::Acquire(dir).outcome, DataFolderLock::Outcome::Taken) << "released with its owner";
 
     // A lock file left by a process killed while it held it is taken again.
+    // The child says through a pipe once it holds the lock, so a slow machine cannot make the
+    // parent look too early.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        ::close(ready[0]);
         auto r = DataFolderLock::Acquire(dir);
+        const char held = r.outcome == DataFolderLock::Outcome::Taken ? 'y' : 'n';
+        [[maybe_unused]] const ssize_t told = ::write(ready[1], &held, 1);
         ::pause();
         ::_exit(0);
     }
-    for (int i = 0; i < 200 && DataFolderLock::Acquire(dir).outcome == DataFolderLock::Outcome::Taken; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ::close(ready[1]);
+    char held = 0;
+    ASSERT_EQ(::read(ready[0], &held, 1), 1);
+    ::close(ready[0]);
+    ASSERT_EQ(held, 'y') << "the child could not take the free lock";
     EXPECT_EQ(DataFolderLock::Acquire(dir).outcome, DataFolderLock::Outcome::Held);
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
