@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <mcrypt.h>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -223,11 +224,28 @@ TEST(Security, DecryptRejectsBadInput)
         EXPECT_FALSE(Security::TryDecrypt(text, "Tusk5820")) << what;
         EXPECT_THROW(Security::Decrypt(text, "Tusk5820"), std::runtime_error) << what;
     }
-    EXPECT_THROW(Security::Decrypt(good, "Wrong123"), std::runtime_error);
-    // A damaged last block almost always breaks the padding; a damaged earlier one cannot be seen.
-    std::string lastBlockDamaged = good;
-    lastBlockDamaged[lastBlockDamaged.size() - 6] ^= 1;
-    EXPECT_FALSE(Security::TryDecrypt(lastBlockDamaged, "Tusk5820"));
+}
+
+TEST(Security, AWrongPasswordOrADamagedLastBlockIsRefusedByItsPadding)
+{
+    // The cipher has no check of its own: a wrong password or a damaged last block shows in the
+    // padding, which a random block passes about once in 256 (each save has its own salt), and
+    // never gives the text back. A damaged earlier block cannot be seen at all.
+    int refusedWrong = 0;
+    int refusedDamaged = 0;
+    for (int i = 0; i < 64; ++i) {
+        const std::string good = Security::Encrypt("{}", "Tusk5820");
+        const std::optional<std::string> wrong = Security::TryDecrypt(good, "Wrong123");
+        EXPECT_NE(wrong.value_or(""), "{}");
+        refusedWrong += !wrong;
+        std::string lastBlockDamaged = good;
+        lastBlockDamaged[lastBlockDamaged.size() - 6] ^= 1;
+        const std::optional<std::string> damaged = Security::TryDecrypt(lastBlockDamaged, "Tusk5820");
+        EXPECT_NE(damaged.value_or(""), "{}");
+        refusedDamaged += !damaged;
+    }
+    EXPECT_GE(refusedWrong, 56);
+    EXPECT_GE(refusedDamaged, 56);
 }
 
 TEST(Security, Base64ToleratesLineBreaksOfOtherWriters)
