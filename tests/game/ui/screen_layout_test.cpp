@@ -12,6 +12,7 @@
 #include "engine/input/screen.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "tests/game/ui/race_hud.h"
 #include "tests/game/ui/screen_test_world.h"
 
 using namespace screentest;
@@ -40,22 +41,7 @@ protected:
         engine::Screen::SetSize(1080, 1920);
         ScreenWorld::TearDown();
     }
-    /// The race screen's HUD alone (a child of the race unit's root), from the race unit's file.
-    engine::SceneObject& LoadRaceHud()
-    {
-        std::ifstream in(std::string(LR_SOURCE_ASSETS) + "/scenes/Gameplay.json");
-        const nlohmann::json unit = nlohmann::json::parse(in);
-        // Under a root of its own, so the HUD's references (paths from the unit's root) resolve.
-        nlohmann::json race = {{"name", "Race"}, {"children", nlohmann::json::array()}};
-        for (const auto& root : unit["objects"])
-            for (const auto& o : root.value("children", nlohmann::json::array()))
-                if (o.value("name", "") == "HUD") race["children"].push_back(o);
-        EXPECT_EQ(race["children"].size(), 1u) << "the race unit has its HUD";
-        hudPrefab_ = engine::Prefab::Parse({{"objects", {race}}}, "Gameplay.json", true);
-        EXPECT_TRUE(hudPrefab_);
-        engine::SceneObject& root = *engine::InstantiateAll(*hudPrefab_, *world).at(0);
-        return root.transform().Find("HUD")->Object();
-    }
+    engine::SceneObject& LoadRaceHud() { return ::LoadRaceHud(*world, hudPrefab_); }
     engine::SceneObject& LoadScreen(const char* unit)
     {
         world->LoadUnitAsync(unit);

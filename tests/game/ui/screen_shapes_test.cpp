@@ -27,6 +27,7 @@
 #include "game/services/house_ads.h"
 #include "game/services/store_overlay.h"
 #include "game/ui/shop_screen.h"
+#include "tests/game/ui/race_hud.h"
 #include "tests/game/ui/screen_test_world.h"
 
 using namespace screentest;
@@ -132,20 +133,7 @@ protected:
         ScreenWorld::TearDown();
     }
 
-    /// The race's HUD (a child of the race unit's root), from the race unit's file.
-    engine::SceneObject& LoadRaceHud()
-    {
-        std::ifstream in(std::string(LR_SOURCE_ASSETS) + "/scenes/Gameplay.json");
-        const nlohmann::json unit = nlohmann::json::parse(in);
-        nlohmann::json race = {{"name", "Race"}, {"children", nlohmann::json::array()}};
-        for (const auto& root : unit["objects"])
-            for (const auto& o : root.value("children", nlohmann::json::array()))
-                if (o.value("name", "") == "HUD") race["children"].push_back(o);
-        hudPrefab_ = engine::Prefab::Parse({{"objects", {race}}}, "Gameplay.json", true);
-        EXPECT_TRUE(hudPrefab_);
-        engine::SceneObject& root = *engine::InstantiateAll(*hudPrefab_, *world).at(0);
-        return root.transform().Find("HUD")->Object();
-    }
+    engine::SceneObject& LoadRaceHud() { return ::LoadRaceHud(*world, hudPrefab_); }
     void SetText(engine::SceneObject& root, const char* path, const char* text)
     {
         engine::Transform* t = root.transform().Find(path);
