@@ -32,6 +32,8 @@ private:
     std::deque<std::function<void()>> tasks_;
     bool stopping_ = false;
     bool busy_ = false;
-    bool scheduled_ = false; ///< web: a run of the queue is due between frames
+#ifdef __EMSCRIPTEN__
+    bool scheduled_ = false; ///< a run of the queue is due between frames
+#endif
     std::thread thread_;
 };
