@@ -41,11 +41,19 @@ public:
 
     // The primary pointer as the game world sees it: what the UI did not take. A press that
     // began on a UI element belongs to the UI from its press to its release, and while world
-    // input is held (a pause) the world sees no pointer; a press the world had when the hold
-    // began and that ended meanwhile ends for it (an up) in the first frame after the hold.
+    // input is held (a pause) the world sees no pointer. A press ends for the world either
+    // with an up (a release) or with a cancel: the focus was lost, the system took the touch,
+    // or a pause cut it off (in the first frame after the hold; one still down then stays out
+    // of the world's sight up to its release).
     static bool GetWorldPointerDown() { return S().mouseDown[0] && WorldHasPrimary(); } ///< this frame
     static bool GetWorldPointer() { return S().mouseHeld[0] && WorldHasPrimary(); }     ///< held now
-    static bool GetWorldPointerUp() { return (S().mouseUp[0] && WorldHasPrimary()) || S().worldReleaseDue; }
+    static bool GetWorldPointerUp() { return S().mouseUp[0] && !S().primaryCanceled && WorldHasPrimary(); }
+    static bool GetWorldPointerCanceled() ///< this frame
+    {
+        return (S().mouseUp[0] && S().primaryCanceled && WorldHasPrimary()) || S().worldCancelDue;
+    }
+    /// World input is held (a pause): the world's pointer stands where it was.
+    static bool WorldInputHeld() { return S().worldHold; }
 
     // Keys.
     static bool GetKeyDown(KeyCode k) { return ValidKey(k) && S().keysDown[static_cast<int>(k)]; }

@@ -34,10 +34,15 @@ struct InputState
     /// The primary pointer's press is not the world's: it began on the UI, or while world
     /// input was held. Set from the press until the frame after its release.
     bool primaryTaken = false;
-    bool worldHold = false;       ///< world input is held (a pause): the world sees no pointer
-    bool worldReleaseDue = false; ///< this frame ends, for the world, a press that ended while held
-    bool backKeyTaken = false;    ///< the UI took this frame's back key
-    int screenWidth = 1080;       ///< pixels; headless default is a portrait phone
+    bool worldHold = false; ///< world input is held (a pause): the world sees no pointer
+    /// This frame cancels, for the world, the press it had when its input was held: that press
+    /// ended or was taken away meanwhile, and is no longer the world's.
+    bool worldCancelDue = false;
+    /// The primary pointer's press ended this frame by a cancel (focus lost, the system took the
+    /// touch), not by a release.
+    bool primaryCanceled = false;
+    bool backKeyTaken = false; ///< the UI took this frame's back key
+    int screenWidth = 1080;    ///< pixels; headless default is a portrait phone
     int screenHeight = 1920;
     uint32_t screenGeneration = 0; ///< bumped on every screen size change
     int64_t frame = 0;             ///< frame these values belong to

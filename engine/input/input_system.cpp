@@ -69,11 +69,12 @@ void InputSystem::BeginFrame()
     state_.keysDown.reset();
     state_.keysUp.reset();
     for (int b = 0; b < kMouseButtonCount; ++b) state_.mouseDown[b] = state_.mouseUp[b] = false;
-    // A press ended last frame no longer belongs to anyone; the world's owed release is due now.
+    // A press ended last frame no longer belongs to anyone; the world's owed cancel is due now.
     if (!state_.mouseHeld[0]) state_.primaryTaken = false;
-    state_.worldReleaseDue = releaseDueNext_;
+    state_.worldCancelDue = cancelDueNext_;
+    state_.primaryCanceled = false;
     state_.backKeyTaken = false;
-    releaseDueNext_ = false;
+    cancelDueNext_ = false;
     endedThisFrame_.clear();
     waitingPointers_.clear();
     waitingKeys_.reset();
@@ -141,9 +142,10 @@ void InputSystem::HoldWorldInput(bool hold)
         return;
     }
     state_.worldHold = false;
-    // Still held, the press is the world's again and ends as usual; else its end is owed.
-    const bool stillHeld = state_.mouseHeld[0] && !state_.primaryTaken;
-    releaseDueNext_ = worldPressAtHold_ && !stillHeld;
+    // The pause cut the world's press off: whatever the finger did meanwhile, it is cancelled
+    // (an aim ends without a leap), and one still down is not the world's any more.
+    cancelDueNext_ = worldPressAtHold_;
+    if (worldPressAtHold_ && state_.mouseHeld[0]) state_.primaryTaken = true;
     worldPressAtHold_ = false;
 }
 
@@ -233,6 +235,7 @@ void InputSystem::ApplyPointer(const RawInputEvent& e)
         if (t.fingerId == state_.primaryFinger) {
             state_.mouseHeld[0] = false;
             state_.mouseUp[0] = true;
+            state_.primaryCanceled = e.kind == K::PointerCancel;
             state_.mousePosition = e.position;
         }
         return;
@@ -282,12 +285,14 @@ void InputSystem::CancelEverything()
         if (t.fingerId == state_.primaryFinger) {
             state_.mouseHeld[0] = false;
             state_.mouseUp[0] = true;
+            state_.primaryCanceled = true;
         }
     }
     for (int b = 0; b < kMouseButtonCount; ++b)
         if (state_.mouseHeld[b]) {
             state_.mouseHeld[b] = false;
             state_.mouseUp[b] = true;
+            if (b == 0) state_.primaryCanceled = true;
         }
     state_.keysUp |= state_.keysHeld;
     state_.keysHeld.reset();

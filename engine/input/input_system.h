@@ -54,8 +54,9 @@ public:
     void TakePrimaryPress();
     /// This frame's back key is taken: Input::BackKeyDown reads false for everyone else.
     void TakeBackKey() { state_.backKeyTaken = true; }
-    /// Holds or frees world input at once (a pause). A press the world had when the hold
-    /// began and that has ended by the time it is freed ends for the world in the next frame.
+    /// Holds or frees world input at once (a pause). A press the world had when the hold began
+    /// is cancelled for the world in the first frame after it is freed (never a release): if
+    /// still down, it stays out of the world's sight up to its release.
     void HoldWorldInput(bool hold);
     bool WorldInputHeld() const { return state_.worldHold; }
 
@@ -94,6 +95,6 @@ private:
     bool mouseAsTouch_ = true;
     bool cancelAll_ = false;
     bool worldPressAtHold_ = false; ///< the world had the primary press when the hold began
-    bool releaseDueNext_ = false;   ///< the next frame ends that press for the world
+    bool cancelDueNext_ = false;    ///< the next frame cancels that press for the world
 };
 } // namespace engine

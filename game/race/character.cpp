@@ -193,6 +193,7 @@ void Character::DoFrame()
     UpdateAI();
     if (!enemy) CheckNitroExpiry();
     if (engine::Input::GetWorldPointerDown()) angle = minAngle;
+    if (!enemy && touched && engine::Input::GetWorldPointerCanceled()) CancelAim();
     if (state == State::Idle) return;
 
     if (speed < baseSpeed) {
@@ -317,6 +318,14 @@ void Character::StopSweep()
 {
     sweep_.Stop();
     sweep_ = {};
+}
+
+void Character::CancelAim()
+{
+    touched = false;
+    StopSweep();
+    angle = minAngle;
+    if (engine::LineRenderer* line = lineRenderer.Get()) line->gameObject().SetActive(false);
 }
 
 // ---- jumps ----------------------------------------------------------------------------------

@@ -182,6 +182,9 @@ private:
     void CheckNitroExpiry();
     engine::Routine LoopAngle(float startAngle);
     void StopSweep();
+    /// The press behind the aim was cancelled (a pause or a lost focus cut it off): the aim ends
+    /// without a leap, and the next press aims anew.
+    void CancelAim();
     void StartIdleLoop();
     void KillModelTweens();
     float StartVelocityFor() const;

@@ -95,6 +95,13 @@ void Gameplay::JumpTutorialFrame(bool& frameDone)
     }
     if (!freezeAll) return;
     frameDone = true;
+    // A pause stands the lesson where it is; a press it cut off is undone, and the lesson
+    // asks for the press again.
+    if (engine::Input::WorldInputHeld()) return;
+    if (engine::Input::GetWorldPointerCanceled()) {
+        pl->SetAngle(kTutorialStartAngle);
+        pl->ShowLine(false);
+    }
     if (engine::Input::GetWorldPointer()) {
         if (engine::SceneObject* g = holdGuide.Get()) g->SetActive(false);
         if (pl->Angle() < kTutorialAngle) {

@@ -230,6 +230,8 @@ TEST_F(InputTest, TheWorldLosingFocusCancelsEveryPressAndKey)
     world.Step(kDt);
     EXPECT_EQ(Look(), (Seen{1, TouchPhase::Canceled, false, false, true}));
     EXPECT_TRUE(Input::GetKeyUp(KeyCode::Space));
+    EXPECT_TRUE(Input::GetWorldPointerCanceled()) << "the world's press ends by a cancel";
+    EXPECT_FALSE(Input::GetWorldPointerUp()) << "which is no release";
     world.SetFocus(true);
     world.Step(kDt);
     EXPECT_EQ(Input::TouchCount(), 0);
@@ -357,30 +359,32 @@ TEST(KeyCodes, NamesRoundTrip)
     EXPECT_EQ(KeyCodeFromName("nonsense"), KeyCode::None);
 }
 
-TEST_F(InputTest, HeldWorldInputHidesThePointerAndEndsTheWorldsPressOnceFreed)
+TEST_F(InputTest, HeldWorldInputHidesThePointerAndCancelsTheWorldsPressOnceFreed)
 {
-    struct World3
+    struct World4
     {
-        bool down, held, up;
-        bool operator==(const World3&) const = default;
+        bool down, held, up, canceled;
+        bool operator==(const World4&) const = default;
     };
     const auto seen = [] {
-        return World3{Input::GetWorldPointerDown(), Input::GetWorldPointer(), Input::GetWorldPointerUp()};
+        return World4{Input::GetWorldPointerDown(), Input::GetWorldPointer(), Input::GetWorldPointerUp(),
+                      Input::GetWorldPointerCanceled()};
     };
-    constexpr World3 kNothing{false, false, false};
+    constexpr World4 kNothing{false, false, false, false};
+    constexpr World4 kCanceled{false, false, false, true};
     struct Case
     {
         const char* name;
         bool pressBefore;   ///< the world's press began before the hold
         bool releaseDuring; ///< and ended while input was held
         bool pressDuring;   ///< a press began while input was held, still down when it is freed
-        World3 afterFree;   ///< the first frame after the hold
+        World4 afterFree;   ///< the first frame after the hold
     };
     for (const Case& c : {
-             Case{"press ended while held: its end is owed", true, true, false, {false, false, true}},
-             Case{"press still down: the world has it again", true, false, false, {false, true, false}},
+             Case{"press ended while held: cancelled, not released", true, true, false, kCanceled},
+             Case{"press still down: cancelled, and no longer the world's", true, false, false, kCanceled},
              Case{"press made while held: never the world's", false, false, true, kNothing},
-             Case{"old press ended, new one made while held", true, true, true, {false, false, true}},
+             Case{"old press ended, new one made while held", true, true, true, kCanceled},
          }) {
         SCOPED_TRACE(c.name);
         if (c.pressBefore) {
@@ -405,17 +409,24 @@ TEST_F(InputTest, HeldWorldInputHidesThePointerAndEndsTheWorldsPressOnceFreed)
         }
         world.Step(kDt);
         input.HoldWorldInput(false);
+        EXPECT_FALSE(Input::GetWorldPointer()) << "a press from before the hold is not the world's again";
         world.Step(kDt);
         EXPECT_EQ(seen(), c.afterFree);
         world.Step(kDt);
-        EXPECT_FALSE(Input::GetWorldPointerUp()) << "the owed end comes once";
-        // Whatever is still down ends now; the world sees that end only for its own press.
-        const bool worldsPress = Input::GetWorldPointer();
+        EXPECT_EQ(seen(), kNothing) << "the cancel comes once";
+        // Whatever is still down ends now, and the world sees no release of it.
         script.Release();
         world.Step(kDt);
-        EXPECT_EQ(Input::GetWorldPointerUp(), worldsPress);
-        world.Step(kDt);
         EXPECT_EQ(seen(), kNothing);
+        world.Step(kDt);
         EXPECT_EQ(Input::TouchCount(), 0);
+        // The next press is the world's from its start.
+        script.Press({300, 300});
+        world.Step(kDt);
+        EXPECT_EQ(seen(), (World4{true, true, false, false}));
+        script.Release();
+        world.Step(kDt);
+        EXPECT_EQ(seen(), (World4{false, false, true, false}));
+        world.Step(kDt);
     }
 }

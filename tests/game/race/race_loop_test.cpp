@@ -1,6 +1,7 @@
 // The race controller's frame on the shipped race unit, with runners placed by hand: the
 // standings and their text, the finish (only the player's runner, with the standing published
 // in the frame before), parking far runners, and the jump tutorial.
+#include "engine/input/input_system.h"
 #include "engine/input/screen.h"
 #include "engine/render/line_renderer.h"
 #include "engine/ui/rect_layout.h"
@@ -230,6 +231,37 @@ TEST_F(JumpTutorial, AnEarlyReleaseKeepsTheAngleAndTheNextHoldGoesOnFromIt)
     EXPECT_EQ(player->GetState(), Character::State::Jumping);
     Step(30);
     for (std::size_t i = 0; i < xs.size(); ++i) EXPECT_GT(Xs()[i], xs[i] + 1) << "runner " << i << " runs again";
+}
+
+TEST_F(JumpTutorial, AnAimCutOffByAPauseIsNoLeapAndTheLessonAsksForThePressAgain)
+{
+    const std::vector<float> xs = Xs();
+    engine::InputSystem& input = engine::InputSystem::Of(race->World());
+    Input().Press(at);
+    Step(30);
+    ASSERT_TRUE(gp->releaseGuide->ActiveSelf()) << "held up to the angle of the lesson";
+    // The game loses the player: the race's pause holds world input, the press is cancelled.
+    race->World().SetFocus(false);
+    input.HoldWorldInput(true);
+    Step(30);
+    EXPECT_TRUE(Gameplay::JumpTutorial()) << "no leap while the race stands";
+    race->World().SetFocus(true);
+    input.HoldWorldInput(false);
+    Step(5);
+    EXPECT_TRUE(Gameplay::JumpTutorial()) << "coming back is no leap";
+    EXPECT_TRUE(gp->FreezeAll());
+    EXPECT_NE(player->GetState(), Character::State::Jumping);
+    EXPECT_TRUE(gp->holdGuide->ActiveSelf()) << "the lesson asks for the press again";
+    EXPECT_FALSE(gp->releaseGuide->ActiveSelf());
+    EXPECT_FLOAT_EQ(player->Angle(), 20);
+    ExpectSame(Xs(), xs);
+
+    Input().Press(at);
+    Step(30);
+    Input().Release();
+    Step();
+    EXPECT_FALSE(Gameplay::JumpTutorial());
+    EXPECT_EQ(player->GetState(), Character::State::Jumping) << "the next press leaps";
 }
 
 TEST_F(JumpTutorial, TheHeldAimShowsThePreviewLineUntilTheLeap)

@@ -8,6 +8,8 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_layout.h"
 #include "engine/ui/ui_builder.h"
+#include "game/race/obstacle.h"
+#include "game/race/platform.h"
 #include "game/ui/scene_manager.h"
 #include "game/ui/screens.h"
 #include "tests/game/race/shipped_race_test.h"
@@ -142,16 +144,69 @@ TEST_F(RaceUnderUi, TheRaceStandsWhileTheGameHasLostThePlayerAndGoesOnWhenBack)
     EXPECT_NEAR(gp->StartRaceTime() - started, 122.f / 60, 0.05) << "the race's time leaves the pause out";
 }
 
-TEST_F(RaceUnderUi, AnAimCutOffByThePauseEndsInTheLeapOnceTheRaceGoesOn)
+TEST_F(RaceUnderUi, AnAimCutOffByAPauseEndsWithoutALeapAndTheNextPressAimsAnew)
 {
     engine::World& w = race->World();
-    Input().Press({540, 1200});
-    Step(10);
-    ASSERT_TRUE(player->lineRenderer->gameObject().ActiveInHierarchy()) << "aiming";
-    w.SetFocus(false); // the press is cancelled with the focus
-    Step(60);
-    EXPECT_EQ(player->GetState(), Character::State::Running) << "no leap while the race stands";
-    w.SetFocus(true);
-    Step(2);
-    EXPECT_EQ(player->GetState(), Character::State::Jumping);
+    const auto lineShown = [&] { return player->lineRenderer->gameObject().ActiveInHierarchy(); };
+    struct Case
+    {
+        const char* name;
+        bool focus;       ///< the focus is lost (else the back key asks whether to leave)
+        bool keepHolding; ///< the finger stays down through the pause and after it
+    };
+    for (const Case& c : {Case{"focus lost, the press cancelled with it", true, false},
+                          Case{"focus lost, the button still held on return", true, true},
+                          Case{"the exit question, the finger lifted meanwhile", false, false},
+                          Case{"the exit question, the finger still down", false, true}}) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < 600 && player->GetState() != Character::State::Running; ++i) Step(1);
+        ASSERT_EQ(player->GetState(), Character::State::Running);
+        // Clear road ahead for the case: just past the wall in front when it is near.
+        for (const auto& o : gp->Platform()->AllObstacles()) {
+            const float wx = o.Get() ? o->transform().Position().x : -1e9f;
+            if (wx <= X(*player)) continue;
+            if (wx - X(*player) < 60) MoveTo(*player, wx + 12);
+            break;
+        }
+        Step(2);
+        Input().Press({540, 1200});
+        Step(10);
+        ASSERT_TRUE(lineShown()) << "aiming";
+        if (c.focus) {
+            w.SetFocus(false);
+            Step(60);
+            EXPECT_EQ(player->GetState(), Character::State::Running) << "no leap while the race stands";
+            if (!c.keepHolding) Input().Release();
+            Step(2);
+            w.SetFocus(true);
+        } else {
+            Input().TapKey(engine::KeyCode::Escape);
+            Step(40);
+            ASSERT_EQ(TopPopupName(), "Exit");
+            if (!c.keepHolding) Input().Release();
+            Step(20);
+            EXPECT_EQ(player->GetState(), Character::State::Running) << "no leap under the question";
+            Input().TapKey(engine::KeyCode::Escape);
+        }
+        Step(40);
+        ASSERT_EQ(TopPopupName(), "none");
+        ASSERT_EQ(engine::Time::TimeScale(), 1.f) << "the race goes on";
+        EXPECT_EQ(player->GetState(), Character::State::Running) << "coming back is no leap";
+        EXPECT_FALSE(lineShown()) << "the aim has ended";
+        if (c.keepHolding) {
+            Input().Release();
+            Step(2);
+            EXPECT_EQ(player->GetState(), Character::State::Running) << "lifting the old press is no leap";
+        }
+        // The next press aims from the bottom of the sweep and leaps.
+        Input().Press({540, 1200});
+        Step(1);
+        EXPECT_TRUE(lineShown());
+        EXPECT_LT(player->Angle(), 25.f) << "the new aim starts at the bottom of the sweep";
+        Step(9);
+        Input().Release();
+        Step(2);
+        EXPECT_EQ(player->GetState(), Character::State::Jumping) << "the next press leaps";
+        Step(150);
+    }
 }
