@@ -84,9 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const nlohmann::json doc = nlohmann::json::parse(data + 1, data + size, nullptr, false, true);
     if (doc.is_discarded()) return 0;
     if (data[0] & 1) {
-        ClipLibrary lib;
-        if (doc.is_object() && doc.contains("clips")) lib.ReadClips(doc["clips"], "fuzz/Clips.json", "/clips");
-        PlayClips(lib);
+        if (auto lib = ClipLibrary::FromJson(doc, "fuzz/Clips.json")) PlayClips(*lib);
     } else if (auto c = AnimatorController::FromJson(doc, "fuzz/Controller.json")) {
         PlayController(c, data + 1, size - 1);
     }

@@ -2,7 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/anim/json_read.h"
+#include <algorithm>
+#include <mutex>
+#include <optional>
+
+#include "engine/anim/anim_file_cache.h"
+#include "engine/anim/clip_file.h"
+#include "engine/assets/component_registry.h"
 #include "engine/core/json_number.h"
 #include "engine/core/log.h"
 
@@ -12,9 +18,143 @@ namespace
 {
 using nlohmann::json;
 
-animjson::FileCache<AnimatorController>& Cache()
+/// A parameter's default as written: a number, or true/false for bools and triggers.
+struct ParameterDefault
 {
-    static animjson::FileCache<AnimatorController> c;
+    float value = 0;
+};
+
+struct ParameterFile
+{
+    std::string type;
+    ParameterDefault defaultValue;
+};
+
+/// A parameter as written: its type name alone, or {"type": ..., "default": ...}.
+struct ParameterEntry
+{
+    ParameterFile value;
+};
+
+struct StateFile
+{
+    std::string name;
+    std::string clip;
+    float speed = 1;
+};
+
+struct ConditionFile
+{
+    std::string param;
+    std::string mode = "if";
+    float threshold = 0;
+};
+
+struct TransitionFile
+{
+    std::string from = "Any";
+    std::string to;
+    float duration = 0.1f;
+    bool toSelf = false;
+    Checked<float> exitTime{1.f}; ///< given: the transition waits for it, even when its value is bad
+    Checked<std::string> trigger;
+    Checked<std::string> boolParam;
+    bool value = true; ///< what boolParam must be
+    Checked<std::vector<Checked<ConditionFile>>> conditions;
+};
+
+/// A controller file as written.
+struct ControllerFile
+{
+    std::optional<std::string> name;
+    std::string description; ///< for the content's authors
+    std::optional<std::string> defaultState;
+    bool dropUnusedTriggers = false;
+    std::map<std::string, ParameterEntry> parameters;
+    std::optional<ClipsFile> clips;
+    std::vector<Checked<StateFile>> states;
+    std::vector<Checked<TransitionFile>> transitions;
+};
+} // namespace
+
+template <>
+struct Codec<ParameterEntry>
+{
+    static constexpr bool kStaticNoRefs = true;
+    static FieldKind Kind() { return FieldKind::Custom; }
+    static std::string TypeName() { return "AnimatorParameter"; }
+    static bool HasRefs() { return false; }
+    static bool Read(const json& j, ParameterEntry& v, ReadContext& ctx)
+    {
+        if (j.is_string()) {
+            v.value.type = j.get<std::string>();
+            return true;
+        }
+        if (!j.is_object()) {
+            ctx.Error("a parameter is its type name or {\"type\": name, \"default\": value}");
+            return false;
+        }
+        return Codec<ParameterFile>::Read(j, v.value, ctx);
+    }
+    static json Write(const ParameterEntry& v, WriteContext& ctx) { return Codec<ParameterFile>::Write(v.value, ctx); }
+    static void Copy(const ParameterEntry& src, ParameterEntry& dst, CloneContext&) { dst = src; }
+};
+
+namespace
+{
+void RegisterOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        RegisterClipFile();
+        auto& reg = ComponentRegistry::Instance();
+        reg.RegisterCodec<ParameterDefault>("AnimatorParameterDefault",
+                                            {[](const json& j, ParameterDefault& out, std::string& error) {
+                                                 if (j.is_boolean()) {
+                                                     out.value = j.get<bool>() ? 1.f : 0.f;
+                                                     return true;
+                                                 }
+                                                 if (JsonFloat(j, out.value)) return true;
+                                                 error = "expected a number (within a float's range) or true/false";
+                                                 return false;
+                                             },
+                                             [](const ParameterDefault& d) { return json(d.value); }});
+        reg.RegisterStruct<ParameterFile>("AnimatorParameter")
+            .LR_FIELD(ParameterFile, type)
+            .Field("default", &ParameterFile::defaultValue);
+        reg.RegisterStruct<StateFile>("AnimatorState")
+            .LR_FIELD(StateFile, name)
+            .LR_FIELD(StateFile, clip)
+            .LR_FIELD(StateFile, speed);
+        reg.RegisterStruct<ConditionFile>("AnimatorCondition")
+            .LR_FIELD(ConditionFile, param)
+            .LR_FIELD(ConditionFile, mode)
+            .LR_FIELD(ConditionFile, threshold);
+        reg.RegisterStruct<TransitionFile>("AnimatorTransition")
+            .LR_FIELD(TransitionFile, from)
+            .LR_FIELD(TransitionFile, to)
+            .LR_FIELD(TransitionFile, duration)
+            .LR_FIELD(TransitionFile, toSelf)
+            .LR_FIELD(TransitionFile, exitTime)
+            .LR_FIELD(TransitionFile, trigger)
+            .Field("bool", &TransitionFile::boolParam)
+            .LR_FIELD(TransitionFile, value)
+            .LR_FIELD(TransitionFile, conditions);
+        reg.RegisterStruct<ControllerFile>("AnimatorController")
+            .LR_FIELD(ControllerFile, name)
+            .LR_FIELD(ControllerFile, description)
+            .LR_FIELD(ControllerFile, defaultState)
+            .LR_FIELD(ControllerFile, dropUnusedTriggers)
+            .LR_FIELD(ControllerFile, parameters)
+            .LR_FIELD(ControllerFile, clips)
+            .LR_FIELD(ControllerFile, states)
+            .LR_FIELD(ControllerFile, transitions);
+    });
+}
+
+AnimFileCache<AnimatorController>& Cache()
+{
+    static AnimFileCache<AnimatorController> c;
     return c;
 }
 
@@ -127,158 +267,117 @@ bool AnimatorController::FirstMissing(std::string_view paramName) const
 
 std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann::json& j, const std::string& file)
 {
-    animjson::Context cx{file};
+    RegisterOnce();
+    RecordReadContext ctx(file);
+    ControllerFile f;
+    if (!Codec<ControllerFile>::Read(j, f, ctx)) return nullptr;
+    auto fault = [&ctx](const std::string& pointer, std::string_view what) { ctx.ErrorAt(pointer, what); };
+
     auto c = std::make_shared<AnimatorController>();
-    if (!j.is_object()) {
-        cx.Error("", "a controller is an object");
-        return nullptr;
-    }
-    c->name = animjson::String(cx, j, "name", file, "");
-    c->dropUnusedTriggers = animjson::Bool(cx, j, "dropUnusedTriggers", false, "");
+    c->name = f.name.value_or(file);
+    c->dropUnusedTriggers = f.dropUnusedTriggers;
     c->clips_.name = c->name;
-    if (auto it = j.find("clips"); it != j.end()) c->clips_.ReadClips(*it, file, "/clips");
-
-    if (auto it = j.find("parameters"); it != j.end()) {
-        if (!it->is_object())
-            cx.Error("/parameters", "expected an object of parameters by name");
-        else
-            for (auto& [pname, pj] : it->items()) {
-                const std::string at = "/parameters/" + pname;
-                AnimatorParameterType type;
-                float def = 0;
-                std::string typeName;
-                if (pj.is_string())
-                    typeName = pj.get<std::string>();
-                else if (pj.is_object()) {
-                    typeName = animjson::String(cx, pj, "type", "", at);
-                    if (auto d = pj.find("default"); d != pj.end()) {
-                        if (d->is_boolean())
-                            def = d->get<bool>() ? 1.f : 0.f;
-                        else if (!JsonFloat(*d, def))
-                            cx.Error(at + "/default", "expected a number (within a float's range) or true/false");
-                    }
-                }
-                if (!ParseType(typeName, type)) {
-                    cx.Error(at, "type is trigger, bool, float or int");
-                    continue;
-                }
-                c->AddParameter(pname, type, def);
-            }
+    if (f.clips) {
+        PointerScope at(ctx, "clips");
+        AddClips(c->clips_, *f.clips, ctx);
     }
 
-    auto states = j.find("states");
-    if (states == j.end() || !states->is_array() || states->empty()) {
-        cx.Error("/states", "a controller needs a list of states");
+    for (const auto& [pname, entry] : f.parameters) {
+        const ParameterFile& p = entry.value;
+        AnimatorParameterType type;
+        if (!ParseType(p.type, type)) {
+            PointerScope at(ctx, "parameters");
+            PointerScope name(ctx, pname);
+            ctx.Error("type is trigger, bool, float or int");
+            continue;
+        }
+        c->AddParameter(pname, type, p.defaultValue.value);
+    }
+
+    for (std::size_t i = 0; i < f.states.size(); ++i) {
+        if (!f.states[i].ok) continue; // not an object: reported as it was read
+        const StateFile& s = f.states[i].value;
+        const std::string at = "/states/" + std::to_string(i);
+        if (s.name.empty() || c->FindState(s.name) >= 0) {
+            fault(at + "/name", s.name.empty() ? "a state needs a name" : "state '" + s.name + "' is listed twice");
+            continue;
+        }
+        const int si = c->AddState(s.name, s.clip, s.speed);
+        if (!s.clip.empty() && c->states_[static_cast<std::size_t>(si)].clip < 0)
+            fault(at + "/clip", "no clip '" + s.clip + "'; the state holds the rest pose");
+    }
+    if (c->states_.empty()) {
+        fault("/states", "a controller needs a list of states");
         return nullptr;
     }
-    for (std::size_t i = 0; i < states->size(); ++i) {
-        const json& sj = (*states)[i];
-        const std::string at = "/states/" + std::to_string(i);
-        if (!sj.is_object()) {
-            cx.Error(at, "a state is an object");
-            continue;
-        }
-        const std::string sname = animjson::String(cx, sj, "name", "", at);
-        if (sname.empty() || c->FindState(sname) >= 0) {
-            cx.Error(at + "/name", sname.empty() ? "a state needs a name" : "state '" + sname + "' is listed twice");
-            continue;
-        }
-        const std::string clip = animjson::String(cx, sj, "clip", "", at);
-        const int si = c->AddState(sname, clip, animjson::Float(cx, sj, "speed", 1.f, at));
-        if (!clip.empty() && c->states_[static_cast<std::size_t>(si)].clip < 0)
-            cx.Error(at + "/clip", "no clip '" + clip + "'; the state holds the rest pose");
-    }
-    if (c->states_.empty()) return nullptr;
-    const std::string def = animjson::String(cx, j, "defaultState", c->states_.front().name, "");
+    const std::string def = f.defaultState.value_or(c->states_.front().name);
     c->defaultState = c->FindState(def);
     if (c->defaultState < 0) {
-        cx.Error("/defaultState", "no state '" + def + "'; starting in '" + c->states_.front().name + "'");
+        fault("/defaultState", "no state '" + def + "'; starting in '" + c->states_.front().name + "'");
         c->defaultState = 0;
     }
 
-    if (auto ts = j.find("transitions"); ts != j.end()) {
-        if (!ts->is_array())
-            cx.Error("/transitions", "expected a list of transitions");
-        else
-            for (std::size_t i = 0; i < ts->size(); ++i) {
-                const json& tj = (*ts)[i];
-                const std::string at = "/transitions/" + std::to_string(i);
-                if (!tj.is_object()) {
-                    cx.Error(at, "a transition is an object");
-                    continue;
-                }
-                AnimatorTransition t;
-                const std::string from = animjson::String(cx, tj, "from", "Any", at);
-                const std::string to = animjson::String(cx, tj, "to", "", at);
-                t.from = (from == "Any" || from == "*") ? -1 : c->FindState(from);
-                t.to = c->FindState(to);
-                if ((t.from < 0 && from != "Any" && from != "*") || t.to < 0) {
-                    cx.Error(at, "unknown state '" + (t.to < 0 ? to : from) + "'");
-                    continue;
-                }
-                t.duration = std::max(0.f, animjson::Float(cx, tj, "duration", 0.1f, at));
-                t.canTransitionToSelf = animjson::Bool(cx, tj, "toSelf", false, at);
-                if (tj.contains("exitTime")) {
-                    t.hasExitTime = true;
-                    t.exitTime = std::max(0.f, animjson::Float(cx, tj, "exitTime", 1.f, at));
-                }
-                bool ok = true;
-                if (auto trig = tj.find("trigger"); trig != tj.end()) {
-                    if (!trig->is_string()) {
-                        cx.Error(at + "/trigger", "expected a parameter name");
-                        ok = false;
-                    } else {
-                        t.conditions.push_back(
-                            {Use(*c, trig->get<std::string>(), AnimatorParameterType::Trigger), ConditionMode::If, 0});
-                    }
-                }
-                if (auto b = tj.find("bool"); b != tj.end()) {
-                    if (!b->is_string()) {
-                        cx.Error(at + "/bool", "expected a parameter name");
-                        ok = false;
-                    } else {
-                        const bool value = animjson::Bool(cx, tj, "value", true, at);
-                        t.conditions.push_back({Use(*c, b->get<std::string>(), AnimatorParameterType::Bool),
-                                                value ? ConditionMode::If : ConditionMode::IfNot, 0});
-                    }
-                }
-                if (auto conds = tj.find("conditions"); conds != tj.end()) {
-                    if (!conds->is_array()) {
-                        cx.Error(at + "/conditions", "expected a list of conditions");
-                        ok = false;
-                    } else
-                        for (std::size_t k = 0; k < conds->size(); ++k) {
-                            const json& cj = (*conds)[k];
-                            const std::string cat = at + "/conditions/" + std::to_string(k);
-                            const std::string param = cj.is_object() ? animjson::String(cx, cj, "param", "", cat) : "";
-                            ConditionMode mode;
-                            if (param.empty() || !ParseMode(animjson::String(cx, cj, "mode", "if", cat), mode)) {
-                                cx.Error(cat, "a condition is {\"param\": name, \"mode\": "
-                                              "if|ifNot|greater|less|equals|notEqual}");
-                                ok = false;
-                                continue;
-                            }
-                            const bool numeric = mode != ConditionMode::If && mode != ConditionMode::IfNot;
-                            t.conditions.push_back(
-                                {Use(*c, param, numeric ? AnimatorParameterType::Float : AnimatorParameterType::Bool),
-                                 mode, animjson::Float(cx, cj, "threshold", 0.f, cat)});
-                        }
-                }
-                if (!ok) continue;
-                if (t.conditions.empty() && !t.hasExitTime) {
-                    cx.Error(at, "a transition needs a condition or an exit time");
-                    continue;
-                }
-                c->AddTransition(std::move(t));
+    for (std::size_t i = 0; i < f.transitions.size(); ++i) {
+        if (!f.transitions[i].ok) continue; // not an object: reported as it was read
+        const TransitionFile& tf = f.transitions[i].value;
+        const std::string at = "/transitions/" + std::to_string(i);
+        AnimatorTransition t;
+        const bool fromAny = tf.from == "Any" || tf.from == "*";
+        t.from = fromAny ? -1 : c->FindState(tf.from);
+        t.to = c->FindState(tf.to);
+        if ((t.from < 0 && !fromAny) || t.to < 0) {
+            fault(at, "unknown state '" + (t.to < 0 ? tf.to : tf.from) + "'");
+            continue;
+        }
+        t.duration = std::max(0.f, tf.duration);
+        t.canTransitionToSelf = tf.toSelf;
+        t.hasExitTime = tf.exitTime.given;
+        t.exitTime = std::max(0.f, tf.exitTime.value);
+        // A condition that cannot be read leaves the transition out (each fault is reported as
+        // it was read), rather than letting it fire on the conditions that are left.
+        bool ok = tf.trigger.ok == tf.trigger.given && tf.boolParam.ok == tf.boolParam.given &&
+                  tf.conditions.ok == tf.conditions.given;
+        if (tf.trigger.ok)
+            t.conditions.push_back({Use(*c, tf.trigger.value, AnimatorParameterType::Trigger), ConditionMode::If, 0});
+        if (tf.boolParam.ok)
+            t.conditions.push_back({Use(*c, tf.boolParam.value, AnimatorParameterType::Bool),
+                                    tf.value ? ConditionMode::If : ConditionMode::IfNot, 0});
+        const auto& conds = tf.conditions.value;
+        for (std::size_t k = 0; k < conds.size(); ++k) {
+            const ConditionFile& cf = conds[k].value;
+            ConditionMode mode;
+            if (!conds[k].ok) { // not an object: reported as it was read
+                ok = false;
+                continue;
             }
+            if (cf.param.empty() || !ParseMode(cf.mode, mode)) {
+                fault(at + "/conditions/" + std::to_string(k),
+                      "a condition is {\"param\": name, \"mode\": if|ifNot|greater|less|equals|notEqual}");
+                ok = false;
+                continue;
+            }
+            const bool numeric = mode != ConditionMode::If && mode != ConditionMode::IfNot;
+            t.conditions.push_back(
+                {Use(*c, cf.param, numeric ? AnimatorParameterType::Float : AnimatorParameterType::Bool), mode,
+                 cf.threshold});
+        }
+        if (!ok) continue;
+        if (t.conditions.empty() && !t.hasExitTime) {
+            fault(at, "a transition needs a condition or an exit time");
+            continue;
+        }
+        c->AddTransition(std::move(t));
     }
     return c;
 }
 
 std::shared_ptr<const AnimatorController> AnimatorController::Load(const std::string& assetPath)
 {
-    return Cache().Load(assetPath, [](const json& j, const std::string& path) {
-        std::shared_ptr<const AnimatorController> c = FromJson(j, path);
+    return Cache().Load(assetPath, [](const std::string& text, const std::string& path) {
+        RecordReadContext ctx(path);
+        json doc;
+        std::shared_ptr<const AnimatorController> c;
+        if (ParseDataJson(text, doc, ctx)) c = FromJson(doc, path);
         if (!c) Log::Errorf("{}: no usable animator controller in the file", path);
         return c;
     });

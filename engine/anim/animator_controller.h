@@ -13,6 +13,7 @@
 //       { "from": "Any", "to": "Run", "trigger": "run", "duration": 0.1 },
 //       { "from": "Fall", "to": "Run", "exitTime": 1, "bool": "auto_run", "value": true },
 //       { "from": "Run", "to": "Idle", "conditions": [ { "param": "speed", "mode": "less", "threshold": 0.1 } ] } ] }
+// Files may hold comments and "description" notes; any other unknown key is reported.
 // Parameters named by a transition but not declared are declared by how they are used.
 // Transitions from "Any" are checked first, then those of the current state, each in file order.
 #include <nlohmann/json_fwd.hpp>

@@ -2,15 +2,26 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/anim/json_read.h"
+#include <algorithm>
+#include <mutex>
+
+#include "engine/anim/anim_file_cache.h"
+#include "engine/anim/clip_file.h"
+#include "engine/assets/component_registry.h"
 #include "engine/core/json_number.h"
-#include "engine/core/log.h"
 
 namespace engine
 {
 namespace
 {
 using nlohmann::json;
+
+/// A clip library file as written.
+struct ClipLibraryFile
+{
+    std::string description; ///< for the content's authors
+    Checked<ClipsFile> clips;
+};
 
 bool ParseAxes(const std::string& s, uint8_t& out)
 {
@@ -30,30 +41,27 @@ bool ParseAxes(const std::string& s, uint8_t& out)
     return true;
 }
 
-bool ParseKeys(animjson::Context& cx, const json& arr, bool linear, AnimationCurve& out, const std::string& at)
+/// The keys of a keys curve; false (reported) when there are none or they cannot be used.
+bool ToCurve(const Checked<std::vector<ClipKeyFile>>& keys, bool linear, AnimationCurve& out, ReadContext& ctx)
 {
-    if (!arr.is_array() || arr.empty()) {
-        cx.Error(at, "expected a list of [time, value] keys");
+    if (!keys.ok) return false; // not a list: reported as it was read
+    const std::string at = ctx.Pointer() + "/keys";
+    if (keys.value.empty()) {
+        ctx.ErrorAt(at, "expected a list of [time, value] keys");
         return false;
     }
     std::vector<std::pair<float, float>> points;
     std::vector<Keyframe> explicitKeys;
-    for (std::size_t i = 0; i < arr.size(); ++i) {
-        const json& k = arr[i];
-        const bool ok = k.is_array() && (k.size() == 2 || k.size() == 4) &&
-                        std::all_of(k.begin(), k.end(), [](const json& v) { return IsJsonFloat(v); });
-        if (!ok) {
-            cx.Error(at + "/" + std::to_string(i),
-                     "a key is [time, value] or [time, value, inTangent, outTangent] of numbers a float holds");
-            return false;
-        }
-        if (k.size() == 4)
-            explicitKeys.push_back({k[0].get<float>(), k[1].get<float>(), k[2].get<float>(), k[3].get<float>()});
+    for (const ClipKeyFile& k : keys.value) {
+        if (k.count == 4)
+            explicitKeys.push_back({k.v[0], k.v[1], k.v[2], k.v[3]});
+        else if (k.count == 2)
+            points.emplace_back(k.v[0], k.v[1]);
         else
-            points.emplace_back(k[0].get<float>(), k[1].get<float>());
+            return false; // reported as it was read
     }
     if (!explicitKeys.empty() && !points.empty()) {
-        cx.Error(at, "mixes keys with and without tangents");
+        ctx.ErrorAt(at, "mixes keys with and without tangents");
         return false;
     }
     out = !explicitKeys.empty() ? AnimationCurve(std::move(explicitKeys))
@@ -62,14 +70,15 @@ bool ParseKeys(animjson::Context& cx, const json& arr, bool linear, AnimationCur
     return true;
 }
 
-bool ParseChannel(animjson::Context& cx, const json& j, ClipChannel& c, const std::string& at)
+/// The channel as read; false (reported at the context's pointer) when it cannot drive anything.
+bool ToChannel(const ClipChannelFile& f, ClipChannel& c, ReadContext& ctx)
 {
-    if (!j.is_object()) {
-        cx.Error(at, "a channel is an object");
+    auto fault = [&](const char* member, std::string_view what) {
+        ctx.ErrorAt(member ? ctx.Pointer() + "/" + member : ctx.Pointer(), what);
         return false;
-    }
-    c.path = animjson::String(cx, j, "part", "", at);
-    const std::string prop = animjson::String(cx, j, "property", "rotation", at);
+    };
+    c.path = f.part;
+    const std::string& prop = f.property;
     if (prop == "rotation" || prop == "localRotation" || prop == "localEulerAngles")
         c.property = ChannelProperty::LocalRotation;
     else if (prop == "position" || prop == "localPosition")
@@ -79,17 +88,12 @@ bool ParseChannel(animjson::Context& cx, const json& j, ClipChannel& c, const st
     else if (!prop.empty()) {
         c.property = ChannelProperty::Custom;
         c.customName = prop;
-    } else {
-        cx.Error(at + "/property", "empty property");
-        return false;
-    }
-    const std::string axis =
-        animjson::String(cx, j, "axis", c.property == ChannelProperty::LocalScale ? "xyz" : "x", at);
-    if (c.property != ChannelProperty::Custom && !ParseAxes(axis, c.axes)) {
-        cx.Error(at + "/axis", "axis is x, y, z or a combination such as \"xyz\"");
-        return false;
-    }
-    const std::string curve = animjson::String(cx, j, "curve", j.contains("keys") ? "keys" : "sine", at);
+    } else
+        return fault("property", "empty property");
+    const std::string axis = f.axis.value_or(c.property == ChannelProperty::LocalScale ? "xyz" : "x");
+    if (c.property != ChannelProperty::Custom && !ParseAxes(axis, c.axes))
+        return fault("axis", "axis is x, y, z or a combination such as \"xyz\"");
+    const std::string curve = f.curve.value_or(f.keys.given ? "keys" : "sine");
     if (curve == "sine")
         c.curve = ChannelCurve::Sine;
     else if (curve == "bounce")
@@ -100,32 +104,98 @@ bool ParseChannel(animjson::Context& cx, const json& j, ClipChannel& c, const st
         c.curve = ChannelCurve::Constant;
     else if (curve == "keys")
         c.curve = ChannelCurve::Keys;
-    else {
-        cx.Error(at + "/curve", "curve is sine, bounce, linear, keys or constant");
-        return false;
-    }
-    c.amplitude = animjson::Float(cx, j, "amplitude", 1.f, at);
-    c.frequency = animjson::Float(cx, j, "frequency", 1.f, at);
-    c.phase = animjson::Float(cx, j, "phase", 0.f, at);
-    c.offset = animjson::Float(cx, j, "offset", 0.f, at);
-    if (c.curve == ChannelCurve::Keys) {
-        auto it = j.find("keys");
-        if (it == j.end()) {
-            cx.Error(at, "a keys curve needs \"keys\"");
-            return false;
-        }
-        const bool linear = animjson::String(cx, j, "interpolation", "smooth", at) == "linear";
-        if (!ParseKeys(cx, *it, linear, c.keys, at + "/keys")) return false;
-    }
-    return true;
+    else
+        return fault("curve", "curve is sine, bounce, linear, keys or constant");
+    c.amplitude = f.amplitude;
+    c.frequency = f.frequency;
+    c.phase = f.phase;
+    c.offset = f.offset;
+    const bool linear = f.interpolation == "linear";
+    if (!linear && f.interpolation != "smooth")
+        fault("interpolation", "interpolation is smooth or linear; smooth it is");
+    if (c.curve != ChannelCurve::Keys) return true;
+    if (!f.keys.given) return fault(nullptr, "a keys curve needs \"keys\"");
+    return ToCurve(f.keys, linear, c.keys, ctx);
 }
 
-animjson::FileCache<ClipLibrary>& Cache()
+void RegisterOnce()
 {
-    static animjson::FileCache<ClipLibrary> c;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        auto& reg = ComponentRegistry::Instance();
+        reg.RegisterCodec<ClipKeyFile>(
+            "ClipKey", {[](const json& j, ClipKeyFile& out, std::string& error) {
+                            const bool ok =
+                                j.is_array() && (j.size() == 2 || j.size() == 4) &&
+                                std::all_of(j.begin(), j.end(), [](const json& v) { return IsJsonFloat(v); });
+                            if (!ok) {
+                                error = "a key is [time, value] or [time, value, inTangent, outTangent] of numbers a "
+                                        "float holds";
+                                return false;
+                            }
+                            out.count = static_cast<int>(j.size());
+                            for (int i = 0; i < out.count; ++i) JsonFloat(j[static_cast<std::size_t>(i)], out.v[i]);
+                            return true;
+                        },
+                        [](const ClipKeyFile& k) {
+                            json a = json::array();
+                            for (int i = 0; i < k.count; ++i) a.push_back(k.v[i]);
+                            return a;
+                        }});
+        reg.RegisterStruct<ClipChannelFile>("ClipChannel")
+            .LR_FIELD(ClipChannelFile, part)
+            .LR_FIELD(ClipChannelFile, property)
+            .LR_FIELD(ClipChannelFile, axis)
+            .LR_FIELD(ClipChannelFile, curve)
+            .LR_FIELD(ClipChannelFile, amplitude)
+            .LR_FIELD(ClipChannelFile, frequency)
+            .LR_FIELD(ClipChannelFile, phase)
+            .LR_FIELD(ClipChannelFile, offset)
+            .LR_FIELD(ClipChannelFile, keys)
+            .LR_FIELD(ClipChannelFile, interpolation);
+        reg.RegisterStruct<ClipFile>("Clip")
+            .LR_FIELD(ClipFile, duration)
+            .LR_FIELD(ClipFile, loop)
+            .LR_FIELD(ClipFile, channels);
+        reg.RegisterStruct<ClipLibraryFile>("ClipLibrary")
+            .LR_FIELD(ClipLibraryFile, description)
+            .LR_FIELD(ClipLibraryFile, clips);
+    });
+}
+
+AnimFileCache<ClipLibrary>& Cache()
+{
+    static AnimFileCache<ClipLibrary> c;
     return c;
 }
 } // namespace
+
+void RegisterClipFile() { RegisterOnce(); }
+
+int AddClips(ClipLibrary& lib, const ClipsFile& clips, ReadContext& ctx)
+{
+    const std::size_t before = ctx.Faults().size();
+    for (const auto& [clipName, cf] : clips) {
+        PointerScope at(ctx, clipName);
+        ProceduralClip clip;
+        clip.name = clipName;
+        clip.duration = cf.duration;
+        if (clip.duration <= 0) {
+            ctx.ErrorAt(ctx.Pointer() + "/duration", "must be above 0; using 1");
+            clip.duration = 1;
+        }
+        clip.loop = cf.loop;
+        PointerScope channels(ctx, "channels");
+        for (std::size_t i = 0; i < cf.channels.size(); ++i) {
+            if (!cf.channels[i].ok) continue; // not an object: reported as it was read
+            PointerScope item(ctx, i);
+            ClipChannel c;
+            if (ToChannel(cf.channels[i].value, c, ctx)) clip.channels.push_back(std::move(c));
+        }
+        lib.Add(std::move(clip));
+    }
+    return static_cast<int>(ctx.Faults().size() - before);
+}
 
 int ClipLibrary::PartIndex(const std::string& path)
 {
@@ -178,55 +248,32 @@ const ProceduralClip* ClipLibrary::Get(int index) const
     return &clips_[static_cast<std::size_t>(index)];
 }
 
-int ClipLibrary::ReadClips(const nlohmann::json& clips, const std::string& file, const std::string& pointer)
+std::shared_ptr<ClipLibrary> ClipLibrary::FromJson(const nlohmann::json& j, const std::string& file)
 {
-    animjson::Context cx{file};
-    if (!clips.is_object()) {
-        cx.Error(pointer, "\"clips\" is an object of clips by name");
-        return cx.errors;
+    RegisterOnce();
+    RecordReadContext ctx(file);
+    ClipLibraryFile f;
+    if (!Codec<ClipLibraryFile>::Read(j, f, ctx)) return nullptr;
+    if (!f.clips.given) {
+        ctx.Error("a clip library is an object with \"clips\": the clips by name");
+        return nullptr;
     }
-    for (auto& [clipName, cj] : clips.items()) {
-        const std::string at = pointer + "/" + clipName;
-        if (!cj.is_object()) {
-            cx.Error(at, "a clip is an object");
-            continue;
-        }
-        ProceduralClip clip;
-        clip.name = clipName;
-        clip.duration = animjson::Float(cx, cj, "duration", 1.f, at);
-        if (clip.duration <= 0) {
-            cx.Error(at + "/duration", "must be above 0; using 1");
-            clip.duration = 1;
-        }
-        clip.loop = animjson::Bool(cx, cj, "loop", true, at);
-        if (auto ch = cj.find("channels"); ch != cj.end()) {
-            if (!ch->is_array()) {
-                cx.Error(at + "/channels", "expected a list of channels");
-            } else {
-                for (std::size_t i = 0; i < ch->size(); ++i) {
-                    ClipChannel c;
-                    if (ParseChannel(cx, (*ch)[i], c, at + "/channels/" + std::to_string(i)))
-                        clip.channels.push_back(std::move(c));
-                }
-            }
-        }
-        Add(std::move(clip));
-    }
-    return cx.errors;
+    auto lib = std::make_shared<ClipLibrary>();
+    lib->name = file;
+    PointerScope at(ctx, "clips");
+    AddClips(*lib, f.clips.value, ctx);
+    return lib;
 }
 
 std::shared_ptr<const ClipLibrary> ClipLibrary::Load(const std::string& assetPath)
 {
-    return Cache().Load(assetPath, [&assetPath](const json& j, const std::string& path) {
+    return Cache().Load(assetPath, [&assetPath](const std::string& text, const std::string& path) {
+        RecordReadContext ctx(path);
+        json doc;
         std::shared_ptr<ClipLibrary> lib;
-        if (!j.is_object() || !j.contains("clips")) {
-            Log::Errorf("{}: /: a clip library is an object with \"clips\"", path);
-        } else {
-            lib = std::make_shared<ClipLibrary>();
-            lib->name = assetPath;
-            lib->ReadClips(*j.find("clips"), path, "/clips");
-        }
-        return std::shared_ptr<const ClipLibrary>(lib);
+        if (ParseDataJson(text, doc, ctx)) lib = FromJson(doc, path);
+        if (lib) lib->name = assetPath;
+        return std::shared_ptr<const ClipLibrary>(std::move(lib));
     });
 }
 

@@ -12,7 +12,8 @@
 //       }
 // property: rotation | position | scale | any name registered with AnimatedProperties.
 // keys: [time, value] pairs (smooth; "interpolation": "linear" for straight lines) or
-// [time, value, inTangent, outTangent].
+// [time, value, inTangent, outTangent]. Files may hold comments and "description" notes; any
+// other unknown key is reported.
 #include <nlohmann/json_fwd.hpp>
 
 #include <map>
@@ -58,10 +59,9 @@ public:
     uint8_t PartMaskOf(int part) const { return masks_[static_cast<std::size_t>(part)]; }
     const std::vector<CustomSlot>& Customs() const { return customs_; }
 
-    /// Reads the "clips" object; bad clips or channels are logged with the file and pointer and
-    /// left out. Returns the number of faults.
-    int ReadClips(const nlohmann::json& clips, const std::string& file, const std::string& pointer);
-
+    /// Reads a clip library file ({"clips": {...}}); faults are logged with the file and JSON
+    /// pointer and what they spoil left out. None when it is no object with "clips".
+    static std::shared_ptr<ClipLibrary> FromJson(const nlohmann::json& j, const std::string& file);
     /// A clip library file under the assets root ("Animators/PowerAnimation"), read once and
     /// shared; none (logged) when missing or not JSON.
     static std::shared_ptr<const ClipLibrary> Load(const std::string& assetPath);

@@ -1,6 +1,7 @@
 // Every reader of an input file stops at the limit for its kind: an endless device or a huge
 // file gives an error naming the file, never an allocation failure or a hang.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -9,7 +10,7 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "engine/anim/json_read.h"
+#include "engine/anim/animator_controller.h"
 #include "engine/assets/resources.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/wav_reader.h"
@@ -39,11 +40,8 @@ TEST(BoundedReads, EveryReaderOfAnEndlessDeviceGivesAnErrorNamingIt)
          }},
         {"an Ogg file", [](const std::string& p) { return !engine::AudioClip::LoadFile(p + ".ogg"); }},
         {"an image", [](const std::string& p) { return !engine::Texture2D::Load(p); }},
-        {"an animator file",
-         [](const std::string& p) {
-             engine::animjson::Context cx{p};
-             return engine::animjson::ParseFile(cx, p).is_discarded();
-         }},
+        {"an animator file", [](const std::string& p) { return !engine::AnimatorController::Load(p + ".json"); }},
+        {"a clip library", [](const std::string& p) { return !engine::ClipLibrary::Load(p + ".json"); }},
         {"the physics settings (defaults on failure)",
          [](const std::string& p) {
              engine::PhysicsSettings::Load(p);
@@ -55,6 +53,7 @@ TEST(BoundedReads, EveryReaderOfAnEndlessDeviceGivesAnErrorNamingIt)
     const std::string dir = tmpl;
     fs::create_symlink("/dev/zero", dir + "/zero");
     fs::create_symlink("/dev/zero", dir + "/zero.ogg");
+    fs::create_symlink("/dev/zero", dir + "/zero.json");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         engine::LogCapture log;
