@@ -1,8 +1,9 @@
 // The windowed game sounds through the sound card: run as a player would (a window, the
 // autopilot, real time) with OpenAL Soft's wave writer standing in for the speakers, the mix it
 // writes is not silent, and there is sound where the player's runner leaps. The race has no
-// bots, so no overtaking swish happens to fill the moment of a leap. A binary of its own, so
-// OpenAL reads the wave writer's settings before anything else of the process opens it.
+// bots, so no overtaking swish happens to fill the moment of a leap. A binary of its own
+// (LR_TESTS_ALONE), so OpenAL reads the wave writer's settings before anything else of the process
+// opens it.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
