@@ -215,6 +215,8 @@ void Character::DoFrame()
             SetVelocity({speed, -15, 0});
             break;
         }
+        BrakePastFinish();
+        if (state != State::Running) break;
         KeepMoving();
         if (!enemy) AimInput();
         if (state == State::Running) {
@@ -225,6 +227,26 @@ void Character::DoFrame()
     case State::Free: SetVelocity({speed, -15, 0}); break;
     default: break;
     }
+}
+
+void Character::BrakePastFinish()
+{
+    const Gameplay* gp = Gameplay::Instance();
+    const float x = transform().Position().x;
+    if (!gp || gp->FinishX() <= 0 || x <= gp->FinishX()) return;
+    const float left = gp->FinishStopX() - x;
+    // The speed of an even braking that ends at the stand.
+    speed = std::min(speed, std::sqrt(2 * kFinishBrake * std::max(left, 0.f)));
+    if (left > 0.05f && speed > 0.5f) return;
+    speed = 0;
+    const engine::Rigidbody* body = rb.Get();
+    SetVelocity({0, body ? body->Velocity().y : 0.f, 0});
+    StopSweep();
+    ShowLine(false);
+    touched = false;
+    state = State::Idle;
+    RandomIdle();
+    StartIdleLoop();
 }
 
 void Character::ResetProgress()

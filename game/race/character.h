@@ -171,6 +171,9 @@ public:
 
 private:
     void UpdateAI();
+    /// Past the finish line a running runner brakes to a stand before the podium (it would run
+    /// into the podium's blocks), and idles there until the finish places it.
+    void BrakePastFinish();
     /// A Running runner that has not moved forward for kMaxStall s is put back on the road.
     void KeepMoving();
     void ResetProgress();
@@ -209,6 +212,7 @@ private:
     int failCount_ = 0;
     static constexpr float kMinProgress = 1; ///< units forward that count as progress
     static constexpr float kMaxStall = 1;    ///< s without progress before the runner is put back
+    static constexpr float kFinishBrake = 8; ///< units/s^2 of braking past the finish line
     float progressMark_ = 0;                 ///< x at the start of the current stall window
     float stalledFor_ = 0;                   ///< s of running without progress
     static inline engine::Ref<Obstacle> currentHole_;

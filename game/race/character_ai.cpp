@@ -14,7 +14,8 @@ void Character::UpdateAI()
     if (!gp) return;
     const float x = transform().Position().x;
     const float now = engine::Time::TimeSinceLevelLoad();
-    if (gp->CameraX() - x < 8 && state == State::Running && now - t >= 1) {
+    // Past the finish line a bot makes no more jumps: it brakes to its stand before the podium.
+    if (gp->CameraX() - x < 8 && state == State::Running && now - t >= 1 && !(gp->FinishX() > 0 && x > gp->FinishX())) {
         if (state == State::Running) {
             const float rate = botInfo_ ? botInfo_->doSomethingDumpRate : ::BotInfo().doSomethingDumpRate;
             if (engine::Random::Value() <= rate)

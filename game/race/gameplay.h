@@ -65,6 +65,8 @@ public:
     float CameraX() const;
     /// World x of the finish line (0 without one).
     float FinishX() const;
+    /// World x where runners past the finish line come to a stand, clear of the podium ahead.
+    float FinishStopX() const;
     int PlayerPosition() const { return playerPosition_; }
     void SetPlayerPosition(int p) { playerPosition_ = p; }
     /// Real seconds since start-up when the race started.

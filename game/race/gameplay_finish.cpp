@@ -1,5 +1,6 @@
 // The finish sequence: a burst at the player, the runners on the podium in their final order
 // (the rest jump off and vanish), the camera swinging round to the podium.
+#include <algorithm>
 #include <string>
 
 #include "engine/render/camera.h"
@@ -16,6 +17,8 @@ namespace
 const engine::Vector3 kBurstOffset{10, 10, 0};                     ///< from the player, where the first burst goes
 const engine::Vector3 kPodiumCameraPosition{-18.7f, 3.14f, 1.46f}; ///< sub camera, local
 const engine::Vector3 kPodiumCameraAngles{8.21f, 93.8f, 0.76f};    ///< sub camera, local degrees
+constexpr float kStopBeforePodium = 15; ///< units from the nearest podium spot to where runners stand
+constexpr float kStopPastLine = 45;     ///< without a podium, units past the line
 
 int CurrentLevel()
 {
@@ -23,6 +26,19 @@ int CurrentLevel()
     return p ? p->Level() : 0;
 }
 } // namespace
+
+float Gameplay::FinishStopX() const
+{
+    float stop = FinishX() + kStopPastLine;
+    bool spot = false;
+    for (const engine::Ref<engine::SceneObject>& ref : finishPositions)
+        if (const engine::SceneObject* o = ref.Get()) {
+            const float x = o->transform().Position().x - kStopBeforePodium;
+            stop = spot ? std::min(stop, x) : x;
+            spot = true;
+        }
+    return stop;
+}
 
 void Gameplay::Finish()
 {

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/core/log.h"
+#include "engine/physics/box_collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "game/data/profile.h"
@@ -68,6 +70,57 @@ TEST_F(FinishSequence, ThreeSpotsForFiveRunnersAndAFourthPlacedPlayerIsHidden)
     EXPECT_FALSE(bots_[3]->gameObject().ActiveSelf());
     EXPECT_EQ(gp.PowerUps(), Gameplay::PowerUpsType::None);
     EXPECT_EQ(Profile::Instance()->Level(), 5) << "a race finished out of the medals is still won";
+}
+
+TEST_F(FinishSequence, BotsPastTheLineBrakeToAStandBeforeThePodiumWhileThePlayerRaces)
+{
+    Gameplay& gp = FiveRunners();
+    const float finish = gp.FinishX();
+    float podiumFront = std::numeric_limits<float>::max(); ///< the nearest face of a podium block
+    for (const auto& spot : gp.finishPositions) {
+        const engine::Transform* block = spot->transform().Find("Block");
+        ASSERT_TRUE(block && block->Object().GetComponent<engine::BoxCollider>()) << "a solid block";
+        podiumFront = std::min(podiumFront, block->Position().x - block->LocalScale().x / 2);
+    }
+    ASSERT_LT(podiumFront, finish + 80) << "the podium stands past the line";
+    // Bots crossing the line at speed, one mid-leap; the player still far behind them.
+    for (std::size_t i = 0; i < bots_.size(); ++i) MoveTo(*bots_[i], finish - 2 - 4 * static_cast<float>(i));
+    bots_[1]->BotJump(70);
+    engine::LogCapture log;
+    float lastX[4] = {};
+    for (int frame = 0; frame < 600; ++frame) {
+        MoveTo(*gp.Player(), finish - 30); // held back (the guard lifts it now and then)
+        Step();
+        for (std::size_t i = 0; i < bots_.size(); ++i) {
+            const Character& b = *bots_[i];
+            const float front = X(b) + Character::radius;
+            ASSERT_LT(front, podiumFront - 1) << "bot " << i << " runs into the podium at frame " << frame;
+            if (X(b) > finish + 1 && b.GetState() != Character::State::Jumping) {
+                EXPECT_GE(X(b), lastX[i] - 0.01f) << "bot " << i << " never turns back";
+            }
+            lastX[i] = X(b);
+        }
+    }
+    for (std::size_t i = 0; i < bots_.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GT(X(*bots_[i]), finish + 20) << "it ran on past the line before it stopped";
+        EXPECT_EQ(bots_[i]->GetState(), Character::State::Idle) << "it stands and idles";
+        EXPECT_NEAR(bots_[i]->Speed(), 0, 1e-3);
+    }
+    for (const engine::LogLine& line : log.Lines())
+        for (const Character* b : bots_)
+            EXPECT_EQ(line.text.find("'" + b->gameObject().Name() + "' made no progress"), std::string::npos)
+                << "a bot at its stand is not a stalled runner: " << line.text;
+
+    // The player's finish places them on the podium as ever.
+    MoveTo(*gp.Player(), finish + 1);
+    gp.DoFrame();
+    ASSERT_TRUE(gp.IsWon());
+    Step(40);
+    int placed = 0;
+    for (const auto& spot : gp.finishPositions)
+        for (const Character* b : bots_) placed += b->transform().Parent() == &spot->transform();
+    EXPECT_EQ(placed, 3);
 }
 
 TEST_F(FinishSequence, TheCameraSwingsToThePodiumAndBothFinishEventsNameTheLevelRaced)
