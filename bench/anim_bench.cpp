@@ -138,5 +138,3 @@ void BM_NineRunnersFrozen(benchmark::State& state)
 }
 BENCHMARK(BM_NineRunnersFrozen);
 } // namespace
-
-BENCHMARK_MAIN();

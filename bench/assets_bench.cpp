@@ -140,5 +140,3 @@ void BM_ParsePrefab50x3(benchmark::State& state)
 }
 BENCHMARK(BM_ParsePrefab50x3)->Unit(benchmark::kMicrosecond);
 } // namespace
-
-BENCHMARK_MAIN();

@@ -81,5 +81,3 @@ static void BM_AutoplayMemory(benchmark::State& state)
     state.counters["growthKBPerRace"] = (rss.back() - rss[half - 1]) * 1024.0 / static_cast<double>(rss.size() - half);
 }
 BENCHMARK(BM_AutoplayMemory)->Iterations(1)->Unit(benchmark::kSecond);
-
-BENCHMARK_MAIN();

@@ -47,5 +47,3 @@ void BM_HeadlessPlatformEmptyFrames(benchmark::State& state)
 }
 BENCHMARK(BM_HeadlessPlatformEmptyFrames)->Unit(benchmark::kMicrosecond);
 } // namespace
-
-BENCHMARK_MAIN();

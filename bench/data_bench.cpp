@@ -105,5 +105,3 @@ static void BM_AnalyticsLogEventWithParameter(benchmark::State& state)
     LogEvents(state, [] { Analytics::LogEvent("ad_rw_clicked", "place", "shop"); });
 }
 BENCHMARK(BM_AnalyticsLogEventWithParameter)->Unit(benchmark::kMicrosecond);
-
-BENCHMARK_MAIN();

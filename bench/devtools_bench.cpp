@@ -94,5 +94,3 @@ BENCHMARK(BM_ToolsClosed)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DebugPanelOpen)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LevelListOpen)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ComponentWindow)->Unit(benchmark::kMicrosecond);
-
-BENCHMARK_MAIN();

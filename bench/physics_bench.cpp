@@ -179,8 +179,6 @@ void BM_Raycast(benchmark::State& state)
 BENCHMARK(BM_Raycast)->Unit(benchmark::kMicrosecond);
 } // namespace
 
-BENCHMARK_MAIN();
-
 /// Bullet on its own, as the runners use it: seven boxes of a runner's size running at 20 units/s
 /// on one static floor box, their velocity set before each 50 Hz step. No colliders, triggers or
 /// contact bookkeeping of ours: the least a race's runners can cost per step with this library.

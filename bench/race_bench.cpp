@@ -37,5 +37,3 @@ static void BM_RaceFrame(benchmark::State& state) { RaceFrame(state, true); }
 static void BM_RaceFrameLogicAndPhysics(benchmark::State& state) { RaceFrame(state, false); }
 BENCHMARK(BM_RaceFrame)->Unit(benchmark::kMicrosecond)->Iterations(6000);
 BENCHMARK(BM_RaceFrameLogicAndPhysics)->Unit(benchmark::kMicrosecond)->Iterations(6000);
-
-BENCHMARK_MAIN();

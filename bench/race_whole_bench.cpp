@@ -168,5 +168,3 @@ static void BM_WholeRaceAllocations(benchmark::State& state)
     AssetManager::ForgetLevelList();
 }
 BENCHMARK(BM_WholeRaceAllocations)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-BENCHMARK_MAIN();

@@ -196,5 +196,3 @@ void BM_RaceFrameToPicture_Forest(benchmark::State& state) { FrameToPicture(stat
 BENCHMARK(BM_FrameToPicture)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RaceFrameToPicture_Forest)->UseRealTime()->Unit(benchmark::kMillisecond);
 } // namespace
-
-BENCHMARK_MAIN();

@@ -52,5 +52,3 @@ void BM_StartAndStop(benchmark::State& state)
 }
 BENCHMARK(BM_StartAndStop)->Unit(benchmark::kNanosecond);
 } // namespace
-
-BENCHMARK_MAIN();

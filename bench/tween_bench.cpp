@@ -69,5 +69,3 @@ void BM_StepOnly(benchmark::State& state)
 }
 BENCHMARK(BM_StepOnly)->Arg(10000)->Unit(benchmark::kMicrosecond);
 } // namespace
-
-BENCHMARK_MAIN();
