@@ -84,6 +84,13 @@ TEST(PhysicsSettings, AssetFileNamesTheGameLayers)
     EXPECT_TRUE(s.layers.Collides(9, 0));
     EXPECT_FALSE(s.layers.Collides(9, 19)) << "runners pass through each other";
     EXPECT_FALSE(s.layers.Collides(19, 19));
+    // The road's trigger is there to find the holes laid on it; obstacle pieces, hit volumes and
+    // boxes passing through it would cost contact tests and tell it nothing.
+    const int background = s.layers.NameToLayer("Background");
+    EXPECT_TRUE(s.layers.Collides(background, s.layers.NameToLayer("Hole")));
+    for (const char* other : {"Default", "Gameplay", "ObstacleMiddle", "PlayerTrigger", "ObstacleTop", "ObstacleBottom",
+                              "ExploderMiddle", "DynamicObstacle", "Background"})
+        EXPECT_FALSE(s.layers.Collides(background, s.layers.NameToLayer(other))) << other;
     EXPECT_EQ(s.layers.GetMask({"Player", "Enemy"}), (1u << 9) | (1u << 19));
 }
 
