@@ -88,6 +88,17 @@ void ReadContacts(ContactEvent& e)
 void PhysicsSystem::Impl::CollectContacts()
 {
     nextPairs.clear();
+    const auto addPair = [this](Collider* c0, Collider* c1, bool trigger, const btPersistentManifold* man) {
+        const bool zeroIsA = c0->InstanceId() < c1->InstanceId();
+        ContactPair& np = nextPairs.emplace_back();
+        np.a = zeroIsA ? c0 : c1;
+        np.b = zeroIsA ? c1 : c0;
+        np.idA = np.a->InstanceId();
+        np.idB = np.b->InstanceId();
+        np.trigger = trigger;
+        np.manifold = man;
+        np.aIsBody0 = zeroIsA;
+    };
     const int manifolds = dispatcher->getNumManifolds();
     for (int m = 0; m < manifolds; ++m) {
         const btPersistentManifold* man = dispatcher->getManifoldByIndexInternal(m);
@@ -98,6 +109,20 @@ void PhysicsSystem::Impl::CollectContacts()
         if (!t0 || !t1) continue;
         const bool trigger = t0->trigger || t1->trigger;
         const float reach = trigger ? 0.f : kContactOffset;
+        // Most manifolds join two whole objects (own objects, or bodies with their one collider as
+        // their shape): one pair, found once, if any point is close enough.
+        if (SingleColliderOf(t0) && SingleColliderOf(t1)) {
+            Collider* c0 = ColliderOf(t0, -1);
+            Collider* c1 = ColliderOf(t1, -1);
+            if (!c0 || !c1 || c0 == c1) continue;
+            for (int p = 0; p < points; ++p)
+                if (man->getContactPoint(p).getDistance() <= reach) {
+                    addPair(c0, c1, trigger, man);
+                    break;
+                }
+            continue;
+        }
+        // A compound's points name its children.
         const std::size_t first = nextPairs.size(); // pairs of this manifold start here
         for (int p = 0; p < points; ++p) {
             const btManifoldPoint& pt = man->getContactPoint(p);
@@ -105,21 +130,11 @@ void PhysicsSystem::Impl::CollectContacts()
             Collider* c0 = ColliderOf(t0, pt.m_index0);
             Collider* c1 = ColliderOf(t1, pt.m_index1);
             if (!c0 || !c1 || c0 == c1) continue;
-            const bool zeroIsA = c0->InstanceId() < c1->InstanceId();
-            Collider* a = zeroIsA ? c0 : c1;
-            Collider* b = zeroIsA ? c1 : c0;
             bool known = false;
             for (std::size_t i = first; i < nextPairs.size() && !known; ++i)
-                known = nextPairs[i].a == a && nextPairs[i].b == b;
-            if (known) continue;
-            ContactPair& np = nextPairs.emplace_back();
-            np.idA = a->InstanceId();
-            np.idB = b->InstanceId();
-            np.a = a;
-            np.b = b;
-            np.trigger = trigger;
-            np.manifold = man;
-            np.aIsBody0 = zeroIsA;
+                known =
+                    (nextPairs[i].a == c0 && nextPairs[i].b == c1) || (nextPairs[i].a == c1 && nextPairs[i].b == c0);
+            if (!known) addPair(c0, c1, trigger, man);
         }
     }
     std::sort(nextPairs.begin(), nextPairs.end());

@@ -122,6 +122,12 @@ inline Collider* ColliderOf(const ObjectTag* tag, int childIndex)
     return childIndex >= 0 && childIndex < static_cast<int>(s.solids.size()) ? s.solids[childIndex] : nullptr;
 }
 
+/// Whether ColliderOf(tag, i) is the same collider for every child index i.
+inline bool SingleColliderOf(const ObjectTag* tag)
+{
+    return tag->collider || !tag->body || Access::Of(*tag->body).direct;
+}
+
 /// Two colliders touching after a step; a < b by instance id.
 struct ContactPair
 {

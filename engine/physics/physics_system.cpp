@@ -282,7 +282,11 @@ PhysicsSystem::Impl::Impl(World& w) : world(w)
     config = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<Dispatcher>(config.get());
     dispatcher->setNearCallback(&DirectNearCallback);
-    broadphase = std::make_unique<btDbvtBroadphase>();
+    auto dbvt = std::make_unique<btDbvtBroadphase>();
+    // A moving object's bounds in the tree reach a quarter of its size ahead along its motion, so a
+    // runner is moved in the tree every few steps instead of every step.
+    dbvt->m_prediction = 0.5f;
+    broadphase = std::move(dbvt);
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     filter = std::make_unique<OverlapFilter>();
     dynamics = std::make_unique<DynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
@@ -579,6 +583,10 @@ void PhysicsSystem::Impl::ApplyMass(Rigidbody& b)
         if (!s.solids.empty()) s.compound->calculateLocalInertia(m, inertia);
         body.setMassProps(m, inertia);
     }
+    // A body that cannot turn keeps a zero angular velocity (every way of setting one is scaled
+    // by its frozen axes), so Bullet's gyroscopic term would only cost the solver a 3x3 solve.
+    const int flags = body.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+    body.setFlags(AllRotationFrozen(b) ? flags : flags | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
     body.updateInertiaTensor();
     // Bullet keeps gravity as a force: set it again for the new mass.
     body.setGravity(b.useGravity_ ? ToBt(gravity) : btVector3(0, 0, 0));
