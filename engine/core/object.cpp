@@ -7,6 +7,7 @@ namespace engine
 std::vector<HandleTable::Entry>& HandleTable::entries()
 {
     static std::vector<Entry> e(1); // slot 0 is never used
+    table_ = &e;
     return e;
 }
 

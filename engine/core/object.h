@@ -28,8 +28,10 @@ public:
     static void Release(Handle h);
     static Object* Resolve(Handle h)
     {
-        if (h.index >= entries().size()) return nullptr;
-        const Entry& e = entries()[h.index];
+        // Every live handle came from Acquire, which made the table: without one, nothing is named.
+        const std::vector<Entry>* es = table_;
+        if (!es || h.index >= es->size()) return nullptr;
+        const Entry& e = (*es)[h.index];
         return e.generation == h.generation ? e.object : nullptr;
     }
     static std::size_t LiveCount();
@@ -42,6 +44,8 @@ private:
     };
     static std::vector<Entry>& entries();
     static std::vector<uint32_t>& freeList();
+    /// entries(), once made: Ref::Get reads it on every call, without the function's guard.
+    static inline const std::vector<Entry>* table_ = nullptr;
 };
 
 class Object
