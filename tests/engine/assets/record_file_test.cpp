@@ -153,3 +153,42 @@ TEST(RecordFile, ARecordWritesBackAsTheTextThatReadsItAgain)
     EXPECT_FALSE(again.trim) << "none writes as null and reads back as none";
     EXPECT_EQ(again.pan, -1.f);
 }
+
+TEST(RecordFile, ACheckedValueTellsAValueLeftOutFromOneWrittenBadly)
+{
+    // A reader that must tell them apart: an exit time written badly still means "wait", and a
+    // list element that is no object is left out rather than read as all defaults.
+    struct Rig
+    {
+        Checked<float> delay{2.f};
+        std::vector<Checked<Knob>> knobs;
+    };
+    RegisterPanel();
+    ComponentRegistry::Instance().RegisterStruct<Rig>("Rig").LR_FIELD(Rig, delay).LR_FIELD(Rig, knobs);
+    struct Case
+    {
+        const char* text;
+        bool given, ok;
+        float delay;
+        std::vector<bool> knobsOk;
+    };
+    const Case cases[] = {
+        {R"({})", false, false, 2.f, {}},
+        {R"({"delay": 0.5})", true, true, 0.5f, {}},
+        {R"({"delay": "soon"})", true, false, 2.f, {}},
+        {R"({"delay": 1e39})", true, false, 2.f, {}},
+        {R"({"knobs": [{"label": "a"}, 3, null, {"turn": "x"}]})", false, false, 2.f, {true, false, false, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        RecordReadContext ctx("rig.json", false);
+        Rig r;
+        ASSERT_TRUE(ReadRecord(c.text, r, ctx));
+        EXPECT_EQ(r.delay.given, c.given);
+        EXPECT_EQ(r.delay.ok, c.ok);
+        EXPECT_EQ(r.delay.value, c.delay) << "the default stays when the value cannot be read";
+        std::vector<bool> knobsOk;
+        for (const Checked<Knob>& k : r.knobs) knobsOk.push_back(k.ok);
+        EXPECT_EQ(knobsOk, c.knobsOk);
+    }
+}
