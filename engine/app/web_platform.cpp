@@ -38,7 +38,7 @@ EM_JS(void, lr_page_sound, (int on), {
 EM_JS(void, lr_page_sound_on_gesture, (), {
     var resume = function()
     {
-        if (document.hidden || !AL.contexts) return;
+        if (document.hidden || Module.lrEnded || !AL.contexts) return;
         for (var id in AL.contexts) {
             var c = AL.contexts[id];
             if (c && c.audioCtx && c.audioCtx.state == 'suspended') c.audioCtx.resume();
@@ -218,7 +218,7 @@ void WebPlatform::UpdateFocus()
         if (!present) input_.ReleaseAll(InputSystem::Of(*world_));
         world_->SetFocus(present);
     }
-    lr_page_sound(hidden_ ? 0 : 1);
+    lr_page_sound(!hidden_ && running_ ? 1 : 0); // a game that has ended stays silent
     // A page put away may never come back: what is written is handed to the storage now.
     if (hidden_) SyncStorage();
 }
@@ -292,6 +292,8 @@ void WebPlatform::Frame()
         renderer_->SetSceneScale(scale_.Update(interval, 1.0 / 60.0));
     try {
         if (run_.beforeFrame) run_.beforeFrame(*world_, result_.frames);
+        // What the last frame wrote is in the files now (the game flushes them at its frame's end).
+        if (options_.syncDue && options_.syncDue(*world_)) SyncStorage();
         world_->Step(dt);
         renderer_->Present();
     } catch (const std::exception& ex) {
@@ -312,6 +314,7 @@ void WebPlatform::Finish()
 {
     emscripten_cancel_main_loop();
     running_ = false;
+    lr_page_sound(0); // the world lives on with the page: its music would go on playing
     result_.quitRequested = world_->QuitRequested();
     times_.SetWallSeconds((emscripten_get_now() - startMs_) / 1000.0);
     Log::Infof("[Page] {}x{}: {} frames: {:.2f} ms of work per frame (max {:.2f}), {:.1f} frames per second, frame "
@@ -320,6 +323,15 @@ void WebPlatform::Finish()
                times_.MaxWorkMs(), times_.Fps(), times_.IntervalPercentileMs(0.5), times_.IntervalPercentileMs(0.99),
                renderer_->SceneScale() * 100);
     Log::Infof("{} frames run{}", result_.frames, result_.quitRequested ? ", the game quit" : "");
+    // What the game still holds in memory is written out, then the data folder goes to the
+    // storage before the page shows the end (lr_page_game_ended).
+    if (options_.onEnd) {
+        try {
+            options_.onEnd();
+        } catch (const std::exception& ex) {
+            Log::Errorf("[Page] writing the game's data at its end failed: {}", ex.what());
+        }
+    }
     SyncStorage();
     lr_page_game_ended(result_.failed ? 1 : 0);
 }

@@ -8,6 +8,7 @@
 //
 // Run starts the loop and returns at once (RunResult::runsOn): the browser calls the frames
 // from then on, so the platform and the world must outlive the call (they belong to the page).
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,12 @@ struct PageOptions
     float maxPixelRatio = 2;        ///< device pixels per CSS pixel at most
     /// Share of the screen the 3D views draw at (0.25..1); 0: chosen by the frame times.
     float renderScale = 0;
+    /// Called once the frame loop has ended, before the data folder goes to the storage: the game
+    /// writes out what it still buffers (a page that ends is not torn down as a desktop run is).
+    std::function<void()> onEnd;
+    /// Called before each frame: true asks for the data folder to go to the storage (the game's
+    /// moments worth keeping, such as a race's end; never every frame).
+    std::function<bool(World&)> syncDue;
 };
 
 class WebPlatform : public Platform

@@ -7,6 +7,7 @@
 #include "engine/app/web_platform.h"
 #include "engine/core/log.h"
 #include "engine/prefs/data_file.h"
+#include "game/app/storage_moments.h"
 #include "game/app/windowed_run.h"
 #include "game/data/profile.h"
 #include "game/devtools/capture_command.h"
@@ -14,6 +15,7 @@
 #include "game/race/gameplay.h"
 #include "game/race/obstacle.h"
 #include "game/race/platform.h"
+#include "game/services/service_backends.h"
 
 engine::RunResult RunWindowed(engine::World& world, const engine::RunOptions& run, const WindowedRunOptions& window)
 {
@@ -31,6 +33,10 @@ engine::RunResult RunWindowed(engine::World& world, const engine::RunOptions& ru
     engine::SetFileWrittenHook([](const std::string&) { engine::WebPlatform::SyncStorage(); });
     engine::PageOptions options;
     options.renderScale = window.renderScale;
+    // The events are appended to events.jsonl, which no hook sees: the storage gets them after
+    // each race's end and start. A page that ends writes out what is still buffered first.
+    options.syncDue = [moments = StorageMoments{}](engine::World&) mutable { return moments.Due(); };
+    options.onEnd = [] { ServiceBackends::FlushAnalytics(); };
     // The page's frames call into it until the page closes: it is never freed.
     auto* page = new engine::WebPlatform(options);
     const engine::RunResult result = page->Run(world, run);
@@ -56,7 +62,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* lr_web_race()
     if (gp) {
         j["playing"] = gp->IsPlaying();
         j["won"] = gp->IsWon();
-        j["frozen"] = gp->FreezeAll(); // the first race's lesson holds the field before the first wall
+        j["frozen"] = gp->FreezeAll();            // the first race's lesson holds the field before the first wall
+        j["finished"] = gp->FinishSequenceDone(); // the race's last event is written
+        j["id"] = gp->InstanceId();
         j["fails"] = gp->FailList().size();
     }
     if (player) {

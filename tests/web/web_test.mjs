@@ -7,7 +7,13 @@
 //   leap    the lesson before the first wall: a hold up to the angle and a release clear it
 //   back    the browser's back pauses the race under the quit dialog, Escape closes it; a
 //           page put behind another is the player gone, and back in front the player is back
+//   quit    QUIT in that dialog ends the game: the page says so over the last picture once the
+//           save and the events are in the browser storage, and a tap starts the game again
+//           with both kept; QUIT on its home screen keeps that screen's events too, and back
+//           then leaves the page
 //   finish  with ?autoplay=1 the autopilot finishes the race through the real pointer
+//   killed  (a page of its own) the storage holds a race's last events before the next race,
+//           with no hide and no quit: a tab killed then finds them, and the save, on reload
 //   reload  after a reload the saved record (?profile=1) is at level 2, and the home says so
 //   save    (with --desktop) the web save and the desktop game's save of the same record
 //           decode to the same text on both sides
@@ -78,8 +84,46 @@ async function waitFor(what, seconds, test) {
   fail(`${what} (not within ${seconds} s)`);
   return undefined;
 }
-const race = () => page.evaluate(() => JSON.parse(Module.UTF8ToString(Module._lr_web_race())));
+const race = (p = page) => p.evaluate(() => JSON.parse(Module.UTF8ToString(Module._lr_web_race())));
 const frames = () => page.evaluate(() => Module.lrFrames || 0);
+// A file of the data folder as the page sees it now (base64; '' when missing), or as the
+// browser's storage holds it (IndexedDB, where the page's data folder is kept).
+const dataFile = (name, p = page) => p.evaluate((file) => {
+  try {
+    const b = Module.FS.readFile('/data/' + file);
+    let s = '';
+    for (const c of b) s += String.fromCharCode(c);
+    return btoa(s);
+  } catch (e) { return ''; }
+}, name);
+const storedFile = (name, p = page) => p.evaluate((file) => new Promise((resolve) => {
+  const open = indexedDB.open('/data');
+  open.onerror = () => resolve('');
+  open.onsuccess = () => {
+    const db = open.result;
+    if (!db.objectStoreNames.contains('FILE_DATA')) { db.close(); resolve(''); return; }
+    const get = db.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA').get('/data/' + file);
+    get.onerror = () => { db.close(); resolve(''); };
+    get.onsuccess = () => {
+      db.close();
+      const b = get.result && get.result.contents;
+      if (!b) { resolve(''); return; }
+      let s = '';
+      for (const c of new Uint8Array(b)) s += String.fromCharCode(c);
+      resolve(btoa(s));
+    };
+  };
+}), name);
+const text = (b64) => Buffer.from(b64, 'base64').toString('utf8');
+// The analytics events of an events.jsonl, by name.
+const eventNames = (b64) => text(b64).split('\n').filter((l) => l.trim()).map((l) => {
+  try { const j = JSON.parse(l); return j.channel === 'analytics' ? j.name : ''; } catch (e) { return `(not JSON: ${l})`; }
+}).filter((n) => n);
+// The page's end: its card's words once shown, else undefined.
+const endCard = (p = page) => p.evaluate(() => {
+  const e = document.getElementById('ended');
+  return e && getComputedStyle(e).display !== 'none' ? e.innerText.replace(/\s+/g, ' ').trim() : undefined;
+});
 
 // A picture of the page; it must show the game: many colours, not one flat fill. (Measured in
 // the game's own page: a second tab in front would hide it, and a hidden page draws nothing.)
@@ -158,6 +202,53 @@ if (lesson && (await race()).playing) {
   await other.close();
   await page.bringToFront();
   await waitFor('the player is back with the page', 10, async () => logged('the player is back'));
+
+  // --- quit: the dialog's QUIT ends the game; the page says so, and a tap plays again -----------
+  await page.evaluate(() => history.back());
+  if (await waitFor('back asks again whether to quit', 10, async () => logLines.filter((l) => l.includes('[Race] paused (a dialog is over it)')).length >= 2)) {
+    await sleep(500); // the dialog's buttons come in
+    await page.touchscreen.tap(370, 592); // QUIT, beside PLAY ON (4b-back.png)
+    const card = await waitFor('the page shows the game\'s end', 20, () => endCard());
+    if (card) {
+      check(/THANKS FOR PLAYING/.test(card) && /progress is saved/.test(card) && /TAP TO PLAY AGAIN/.test(card),
+            `the end says thanks, that the progress is kept, and how to play again ("${card}")`);
+      check((await page.evaluate(() => Module.lrEnded)) === 'quit', 'the game ended by its quit, not by an error');
+      const f = await frames();
+      await sleep(600);
+      check((await frames()) === f, 'no frame runs after the end');
+      const sound = await page.evaluate(() => Object.values(AL.contexts || {}).filter((c) => c && c.audioCtx)
+        .map((c) => c.audioCtx.state));
+      check(sound.length > 0 && sound.every((st) => st !== 'running'), `the sound stops with the game (${sound.join(', ')})`);
+      await shot('4c-quit');
+      // What the game wrote is in the storage by the time the end shows.
+      const save = await dataFile('save.dat'), events = await dataFile('events.jsonl');
+      check(save !== '' && (await storedFile('save.dat')) === save, 'the save is in the browser storage at the end');
+      check(events !== '' && (await storedFile('events.jsonl')) === events,
+            `the events are in the browser storage at the end (${eventNames(events).length} events)`);
+      await page.touchscreen.tap(270, 480);
+      if (await waitFor('a tap on the end starts the game again', 60, async () => !(await endCard()) && (await frames()) > 20)) {
+        check((await dataFile('save.dat')) === save, 'the save survives the end and the restart');
+        check(text(await dataFile('events.jsonl')).startsWith(text(events)), 'the events before the end survive it');
+        check((await race()).level === 1 && !(await race()).playing, 'the game starts again at its home screen');
+        // Quit from there: what the home screen logged since the last copy reaches the storage too.
+        await sleep(1500); // the home screen's buttons come in
+        const before = await dataFile('events.jsonl');
+        check(eventNames(before).filter((n) => n === 'level_1_home').length === 2 &&
+              (await storedFile('events.jsonl')) !== before, 'the home screen\'s event is not in the storage yet');
+        await page.evaluate(() => history.back());
+        await sleep(800);
+        await page.touchscreen.tap(370, 592);
+        if (await waitFor('QUIT on the home screen ends the game', 20, () => endCard())) {
+          const after = await dataFile('events.jsonl');
+          check(after.length >= before.length && (await storedFile('events.jsonl')) === after,
+                'the home screen\'s events are in the storage at the end');
+          // The game is over: back is the browser's again, and leaves the page.
+          await page.evaluate(() => history.back());
+          await waitFor('after the end, back leaves the game\'s page', 10, async () => !page.url().startsWith(base));
+        }
+      }
+    }
+  }
 }
 check(consoleErrors.length === 0, `no console error while racing${consoleErrors.length ? ': ' + consoleErrors.join(' | ') : ''}`);
 
@@ -173,10 +264,48 @@ if (racing) {
                 () => page.evaluate(() => Module.lrEnded));
   check((await page.evaluate(() => Module.lrEnded)) === 'quit', 'the run ends as the autopilot asks, not by an error');
   await waitFor('the save reaches the browser storage', 20, () => page.evaluate(() => !Module.lrSyncing && Module.lrSyncs > 0));
+  const card = await waitFor('the page shows the game\'s end', 10, () => endCard());
+  check(/THANKS FOR PLAYING/.test(card || ''), `the end shows over the podium ("${card}")`);
   await sleep(500);
   await shot('5-finish');
   const loop = logLines.find((l) => l.includes('[Page]') && l.includes('frames per second'));
   if (loop) console.log(`the page's frame loop: ${loop.replace(/^.*\[Page\] /, '')}`);
+}
+
+// --- killed: a race's last events are kept before the next race, with no hide and no quit -------
+// (A browser context of its own: its storage starts empty and leaves the steps after it alone.)
+{
+  const context = await browser.createBrowserContext();
+  const p = await context.newPage();
+  await p.setViewport({ width: 540, height: 960, hasTouch: true, isMobile: true, deviceScaleFactor: 1 });
+  p.on('pageerror', (e) => consoleErrors.push(`page error (killed step): ${e.message}`));
+  p.on('error', () => {}); // the crash below
+  await p.goto(base + '?autoplay=1&races=2&seed=7', { waitUntil: 'load' });
+  const first = await waitFor('the autopilot races', 60, async () => (await race(p)).playing && race(p));
+  const done = first && await waitFor('the first race ends with its last event', 300, async () => {
+    const r = await race(p);
+    return r.id === first.id && r.finished;
+  });
+  const kept = done && await waitFor('the storage holds the race\'s last event', 10, async () =>
+    eventNames(await storedFile('events.jsonl', p)).includes('level_1_complete') && race(p));
+  if (kept) {
+    check(kept.id === first.id && !kept.playing, 'the storage has the race\'s last events before the next race starts');
+    const cdp = await p.createCDPSession();
+    await cdp.send('Page.crash').catch(() => {}); // the tab is killed: no page hide, no last copy
+    await p.close().catch(() => {});
+    const again = await context.newPage();
+    const lines = [];
+    again.on('console', (m) => lines.push(m.text()));
+    await again.goto(base + '?profile=1', { waitUntil: 'load' });
+    if (await waitFor('the killed tab\'s record is printed', 60, async () => lines.some((l) => l.trim().startsWith('{')))) {
+      const record = JSON.parse(lines.find((l) => l.trim().startsWith('{')));
+      check(record.level === 2, `after the tab was killed the save holds level 2 (level ${record.level})`);
+      const names = eventNames(await dataFile('events.jsonl', again));
+      check(names.includes('level_1_finish') && names.includes('level_1_complete'),
+            `after the tab was killed its race's events are there (${names.length} events, last: ${names.slice(-3).join(', ')})`);
+    }
+  }
+  await context.close();
 }
 
 // --- reload: the save lasts --------------------------------------------------------------------
