@@ -6,7 +6,8 @@
 //   start   a tap on the home screen starts the first race
 //   leap    the lesson before the first wall: a hold up to the angle and a release clear it
 //   back    the browser's back pauses the race under the quit dialog, Escape closes it; a
-//           page put behind another is the player gone, and back in front the player is back
+//           page put behind another is the player gone, and back in front the player is back;
+//           that other page, the game's too, says the game is open elsewhere and runs nothing
 //   quit    QUIT in that dialog ends the game: the page says so over the last picture once the
 //           save and the events are in the browser storage, and a tap starts the game again
 //           with both kept; QUIT on its home screen keeps that screen's events too, and back
@@ -197,8 +198,18 @@ if (lesson && (await race()).playing) {
     await page.keyboard.press('Escape');
     await waitFor('Escape closes the dialog and the race goes on', 10, async () => logged('[Race] resumed'));
   }
-  const other = await browser.newPage(); // in front of the game: its page is hidden
+  // In front of the game, hiding it: the game a second time, which must not run on the same data.
+  const other = await browser.newPage();
   await waitFor('a hidden page is the player gone', 10, async () => logged('the player has left'));
+  await other.setViewport({ width: 540, height: 960, hasTouch: true, isMobile: true, deviceScaleFactor: 1 });
+  await other.goto(base + '?seed=7', { waitUntil: 'load' });
+  const busy = await waitFor('a second tab says the game is open in another', 20, () => endCard(other));
+  if (busy) {
+    check(/ALREADY PLAYING/.test(busy) && /another tab/.test(busy), `a second tab does not start a second game ("${busy}")`);
+    await sleep(1000);
+    check(!(await other.evaluate(() => Module.lrFrames)) && !(await other.evaluate(() => !!Module.FS)),
+          'the second tab runs no frame and opens no data folder');
+  }
   await other.close();
   await page.bringToFront();
   await waitFor('the player is back with the page', 10, async () => logged('the player is back'));
