@@ -11,6 +11,7 @@
 #include "engine/core/object.h"
 #include "engine/core/scene_object.h"
 #include "engine/routine/routine.h"
+#include "engine/ui/rect.h"
 #include "game/race/game_const.h"
 #include "game/race/game_states.h"
 #include "game/race/jump_model.h"
@@ -126,6 +127,14 @@ public:
     void ShowStanding(bool show);
     /// Starts the finish sequence (celebration, podium, camera swing).
     void Finish();
+    /// The part of the picture (viewport fractions, y up) the podium shot frames the podium in:
+    /// what the result screen's controls leave free. The whole picture until a screen says.
+    void SetPodiumView(const engine::Rect& viewport) { podiumView_ = viewport; }
+    const engine::Rect& PodiumView() const { return podiumView_; }
+    /// The sub camera's local position at the podium: the podium's blocks and the runners on
+    /// them (as measured when the camera set off) inside the podium view, seen from the podium
+    /// shot's angles; the shot's own position before the podium is set.
+    engine::Vector3 PodiumCameraPosition() const;
     static std::string PositionString(int p);
 
     // Inspection (tools, tests).
@@ -143,6 +152,8 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    /// After the podium swing, the camera keeps the podium framed as the screen or the view changes.
+    void LateUpdate() override;
     void OnDestroy() override;
 
     // Scene references.
@@ -179,6 +190,8 @@ private:
     void JumpTutorialFrame(bool& frameDone);
     void UpdateStandings();
     engine::Routine IEFinish();
+    /// The boxes around each podium spot's block and runner, for the podium shot's framing.
+    void MeasurePodium();
     /// A runner copied from a pet model under the controller's object; null when it has no Character.
     Character* CreateRunner(const engine::Prefab& pet);
 
@@ -204,6 +217,10 @@ private:
     engine::Ref<Obstacle> aheadObstacle;
     bool freezeAll = false;           ///< the tutorial has frozen the field
     bool finishSequenceDone_ = false; ///< IEFinish has logged "level_{L}_complete"
+    bool podiumFramed_ = false;       ///< the camera has arrived at the podium
+    engine::Rect podiumView_{0, 0, 1, 1};
+    std::vector<engine::Vector3> podiumCorners_;         ///< boxes of what stands on the podium, world
+    mutable std::vector<engine::Vector3> podiumScratch_; ///< room for the podium's framing
 
     // Set-up state.
     int tmpLane = -1; ///< lane sign of the bot being placed: +1 is z = +6, -1 is z = -6

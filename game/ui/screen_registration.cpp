@@ -8,6 +8,7 @@
 #include "game/ui/scene_manager.h"
 #include "game/ui/scene_shield.h"
 #include "game/ui/screens.h"
+#include "game/ui/shape_placement.h"
 
 using namespace Ravo;
 
@@ -50,7 +51,14 @@ void RegisterScreenComponents(engine::ComponentRegistry& reg)
         .LR_FIELD(UIResult, placeText)
         .LR_FIELD(UIResult, headlineText)
         .LR_FIELD(UIResult, placeRim)
-        .LR_FIELD(UIResult, placeFace);
+        .LR_FIELD(UIResult, placeFace)
+        .LR_FIELD(UIResult, podiumSpace);
+    reg.Register<ShapePlacement>("ShapePlacement")
+        .LR_FIELD(ShapePlacement, wideAnchorMin)
+        .LR_FIELD(ShapePlacement, wideAnchorMax)
+        .LR_FIELD(ShapePlacement, widePosition)
+        .LR_FIELD(ShapePlacement, wideResize)
+        .LR_FIELD(ShapePlacement, wideSizeDelta);
     reg.Register<UIGameplay>("UIGameplay").Base<Scene>();
     reg.Register<UISettings>("UISettings")
         .Base<Popup>()

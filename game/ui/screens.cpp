@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/device/device.h"
+#include "engine/input/screen.h"
 #include "game/data/event_manager.h"
 #include "game/data/preference.h"
 #include "game/data/profile.h"
@@ -175,6 +176,17 @@ void UIResult::OnEnable()
     const BadgeLook& look = kLooks[std::min(place, 4) - 1];
     if (auto* i = placeRim.Get()) i->color = look.rim;
     if (auto* i = placeFace.Get()) i->color = look.face;
+}
+
+void UIResult::Update()
+{
+    Gameplay* gp = Gameplay::Instance();
+    const engine::RectLayout* space = podiumSpace.Get();
+    if (!gp || !space) return;
+    const engine::Rect r = space->ScreenRect();
+    const float w = static_cast<float>(engine::Screen::Width()), h = static_cast<float>(engine::Screen::Height());
+    if (w <= 0 || h <= 0 || r.width <= 0 || r.height <= 0) return;
+    gp->SetPodiumView({r.x / w, r.y / h, r.width / w, r.height / h});
 }
 
 void UIResult::Next()

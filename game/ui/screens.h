@@ -9,6 +9,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_layout.h"
 #include "engine/ui/text.h"
 #include "game/ui/custom_toggle.h"
 #include "game/ui/race_pause.h"
@@ -59,6 +60,11 @@ public:
     engine::Ref<engine::Text> placeText;            ///< "1st", "2nd", ...
     engine::Ref<engine::Text> headlineText;         ///< a cheer that fits the place
     engine::Ref<engine::Image> placeRim, placeFace; ///< the badge: gold, silver, bronze as the podium, else plain
+    /// The room the screen's controls leave for the podium: the race frames its podium shot in it.
+    engine::Ref<engine::RectLayout> podiumSpace;
+
+    /// Tells the race where the podium goes, as the screen is laid out now.
+    void Update() override;
 };
 
 /// The race scene's own screen. While the race runs, the back key asks whether to leave

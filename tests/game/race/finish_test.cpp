@@ -132,10 +132,17 @@ TEST_F(FinishSequence, TheCameraSwingsToThePodiumAndBothFinishEventsNameTheLevel
     gp.DoFrame();
     ASSERT_TRUE(gp.IsWon());
     Step(2 * 60 + 5);
+    // The shot's angles as designed; its place is the designed one backed off (never nearer)
+    // and moved across, so the podium fits the room the result screen leaves it.
     const engine::Vector3 p = cam->transform().LocalPosition();
-    EXPECT_NEAR(p.x, -18.7f, 1e-3);
-    EXPECT_NEAR(p.y, 3.14f, 1e-3);
-    EXPECT_NEAR(p.z, 1.46f, 1e-3);
+    const engine::Vector3 designed{-18.7f, 3.14f, 1.46f};
+    EXPECT_LT(gp.PodiumView().height, 1.f) << "the result screen has said where the podium goes";
+    const engine::Vector3 framed = gp.PodiumCameraPosition(); // a frame of the rig's easing apart
+    EXPECT_NEAR(p.x, framed.x, 0.02);
+    EXPECT_NEAR(p.y, framed.y, 0.02);
+    EXPECT_NEAR(p.z, framed.z, 0.02);
+    const engine::Vector3 forward = cam->transform().LocalRotation() * engine::Vector3(0, 0, 1);
+    EXPECT_GE(glm::dot(designed - p, forward), -1e-3f) << "no nearer to the podium than designed";
     const engine::Vector3 a = cam->transform().LocalEulerAngles();
     EXPECT_NEAR(a.x, 8.21f, 0.01);
     EXPECT_NEAR(a.y, 93.8f, 0.01);

@@ -25,13 +25,16 @@ protected:
         const Ravo::UIHome* home = Home();
         return home && home->levelText ? home->levelText->text : "(no home screen)";
     }
-    /// Steps until a race other than `old` is set up and the screens are still.
+    /// Steps until a race other than `old` is set up and the screens are still. The new race
+    /// may be made where the old one was in memory: it is new once the old one has gone.
     Gameplay* NextRace(const Gameplay* old)
     {
+        bool oldGone = false;
         for (int i = 0; i < 600; ++i) {
             Step();
             Gameplay* gp = Gameplay::Instance();
-            if (gp && gp != old && gp->LevelData() && Ravo::SceneManager::Instance()->Idle()) return gp;
+            oldGone |= gp != old;
+            if (gp && oldGone && gp->LevelData() && Ravo::SceneManager::Instance()->Idle()) return gp;
         }
         return nullptr;
     }
