@@ -137,6 +137,19 @@ void PhysicsSystem::Impl::CollectContacts()
             if (!known) addPair(c0, c1, trigger, man);
         }
     }
+    // A step usually ends with the contacts of the step before, found in the same manifold order:
+    // then the touching pairs are the ones kept, and nothing enters or leaves.
+    const auto sameFind = [](const ContactPair& x, const ContactPair& y) {
+        return x.a == y.a && x.b == y.b && x.idA == y.idA && x.idB == y.idB && x.trigger == y.trigger &&
+               x.manifold == y.manifold && x.aIsBody0 == y.aIsBody0;
+    };
+    if (!pairsEdited && nextPairs.size() == lastFound.size() &&
+        std::equal(nextPairs.begin(), nextPairs.end(), lastFound.begin(), sameFind)) {
+        events.clear();
+        return;
+    }
+    lastFound.assign(nextPairs.begin(), nextPairs.end());
+    pairsEdited = false;
     std::sort(nextPairs.begin(), nextPairs.end());
     // One collider pair may come from several manifolds: keep the first.
     nextPairs.erase(std::unique(nextPairs.begin(), nextPairs.end(),
@@ -212,6 +225,7 @@ void PhysicsSystem::Impl::ExitPairsOf(Collider& c)
             moreExits.push_back(e);
         ++count;
     }
+    if (w != pairs.size()) pairsEdited = true;
     pairs.resize(w);
     for (std::size_t i = 0; i < count; ++i) Deliver(i < kInline ? inlineExits[i] : moreExits[i - kInline]);
 }
@@ -260,6 +274,7 @@ void PhysicsSystem::Impl::Deliver(const ContactEvent& e)
     if (!p) return;
     if (Gone(e.a.Get()) || Gone(e.b.Get())) {
         pairs.erase(pairs.begin() + (p - pairs.data())); // no enter, so no exit either
+        pairsEdited = true;
         return;
     }
     p->toldA = true;

@@ -186,6 +186,10 @@ struct PhysicsSystem::Impl
     std::vector<Collider*> colliders; ///< registered, in registration order
     std::vector<Rigidbody*> bodies;
     std::vector<physics_detail::ContactPair> pairs, nextPairs; ///< sorted by key
+    /// The last step's pairs in the order its manifolds gave them, before sorting; pairsEdited
+    /// when pairs lost one outside the step's collection since.
+    std::vector<physics_detail::ContactPair> lastFound;
+    bool pairsEdited = false;
     std::vector<physics_detail::ContactEvent> events;
     std::vector<Ref<Collider>> awakeObjects; ///< own objects to put back to rest after the step
     uint32_t bodyEpoch = 1;                  ///< bumped when a body comes or goes: owners are looked up again

@@ -302,6 +302,7 @@ PhysicsSystem::Impl::Impl(World& w) : world(w)
     awakeObjects.reserve(256);
     pairs.reserve(256);
     nextPairs.reserve(256);
+    lastFound.reserve(256);
     events.reserve(64);
 }
 

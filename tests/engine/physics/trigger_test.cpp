@@ -110,6 +110,30 @@ TEST_F(PhysicsTest, ReenabledColliderEntersAgain)
     EXPECT_EQ(log, (Lines{"zone+body", "zone-body", "zone+body"}));
 }
 
+TEST_F(PhysicsTest, OneBodyLeavingAsAnotherEntersInTheSameStepIsHeardAsBoth)
+{
+    // The zone touches one body before the step and one after: the same number of pairs, in the
+    // same place of Bullet's contact list, but not the same pair.
+    SceneObject& zone = Trigger("zone", {0, 0, 0}, {2, 2, 2});
+    Record(zone);
+    Rigidbody& a = BodyBox("a", {0, 0, 0});
+    Rigidbody& b = BodyBox("b", {10, 0, 0});
+    a.SetIsKinematic(true);
+    b.SetIsKinematic(true);
+    Steps(5);
+    EXPECT_EQ(log, (Lines{"zone+a"})) << "a pair that stays touching is told once";
+    a.transform().SetPosition({-10, 0, 0});
+    b.transform().SetPosition({0, 0, 0});
+    Steps(1);
+    EXPECT_EQ(log, (Lines{"zone+a", "zone-a", "zone+b"}));
+    a.transform().SetPosition({0, 0, 0});
+    b.transform().SetPosition({10, 0, 0});
+    Steps(1);
+    EXPECT_EQ(log, (Lines{"zone+a", "zone-a", "zone+b", "zone-b", "zone+a"}));
+    Steps(5);
+    EXPECT_EQ(log.size(), 5u);
+}
+
 TEST_F(PhysicsTest, ColliderOnAChildReportsToItsObjectAndToTheBodyObject)
 {
     SceneObject& zone = Trigger("zone", {0, 0, 0}, {4, 4, 4});
