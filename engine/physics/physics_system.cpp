@@ -35,9 +35,10 @@ struct OverlapFilter final : btOverlapFilterCallback
     }
 };
 
-/// Bullet's world, with two changes to the motion prediction: sleeping bodies are skipped
-/// (Bullet integrates them all), and drag is Unity's, v *= max(0, 1 - drag · dt), instead of
-/// Bullet's damping with pow() per body and step.
+/// Bullet's world, with three changes to the motion prediction: sleeping bodies are skipped
+/// (Bullet integrates them all), drag is Unity's, v *= max(0, 1 - drag · dt), instead of
+/// Bullet's damping with pow() per body and step, and the motion is not predicted a second time
+/// for fast-motion sweeps no body asks for.
 class DynamicsWorld final : public btDiscreteDynamicsWorld
 {
 public:
@@ -56,6 +57,19 @@ protected:
             }
             body->predictIntegratedTransform(dt, body->getInterpolationWorldTransform());
         }
+    }
+
+    /// Bullet predicts every moving body's motion once more here only to see whether it sweeps
+    /// for fast motion; a body sweeps only with a motion threshold set, and none has one.
+    void createPredictiveContacts(btScalar dt) override
+    {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+            if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0) {
+                btDiscreteDynamicsWorld::createPredictiveContacts(dt);
+                return;
+            }
+        releasePredictiveContacts();
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1.f);
     }
 };
 
