@@ -34,9 +34,10 @@ if(LR_PCH)
 endif()
 
 set(LR_PCH_HEADERS
-    <algorithm> <array> <atomic> <chrono> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring>
-    <filesystem> <fstream> <functional> <limits> <map> <memory> <mutex> <optional> <set>
-    <sstream> <string> <string_view> <type_traits> <typeindex> <unordered_map> <utility> <vector>
+    <algorithm> <any> <array> <atomic> <chrono> <cmath> <coroutine> <cstddef> <cstdint> <cstdio>
+    <cstdlib> <cstring> <deque> <filesystem> <fstream> <functional> <limits> <map> <memory> <mutex>
+    <numeric> <optional> <random> <set> <span> <sstream> <string> <string_view> <tuple>
+    <type_traits> <typeindex> <unordered_map> <unordered_set> <utility> <variant> <vector>
     <spdlog/fmt/fmt.h>
     <glm/glm.hpp> <glm/gtc/matrix_transform.hpp> <glm/gtc/quaternion.hpp> <glm/gtx/quaternion.hpp>
     <nlohmann/json.hpp>)
