@@ -83,8 +83,9 @@ protected:
 
 TEST_F(ResultOverPodium, NothingCoversThePodiumsRunnersOnAnyScreenShape)
 {
-    // Where the player finishes: first (the tall ostrich on the middle block) or third.
-    for (const int playerPlace : {1, 3}) {
+    // Where the player finishes: first (the tall ostrich on the middle block), third, or off the
+    // podium (the camera rig stays where the player jumped off).
+    for (const int playerPlace : {1, 3, 5}) {
         SCOPED_TRACE("the player finishes " + std::to_string(playerPlace));
         std::vector<BotData> bots(4, BotData{"Miner", "Random", 0, 2});
         AssetManager::SetLevelList({WallLevel(3, bots)});
