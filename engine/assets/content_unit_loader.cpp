@@ -3,6 +3,7 @@
 #include "engine/assets/instantiate.h"
 #include "engine/assets/prefab.h"
 #include "engine/assets/resources.h"
+#include "engine/core/content_unit.h"
 #include "engine/core/world.h"
 
 namespace engine

@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "engine/core/component_names.h"
+#include "engine/core/content_unit.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/core/world_system.h"
 
 namespace engine
 {

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/core/content_unit.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/core/world_system.h"
 
 namespace engine
 {

@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/core/content_unit.h"
 #include "engine/core/scene_object.h"
-#include "engine/core/world_system.h"
 
 namespace engine
 {
+class ContentUnit;    // engine/core/content_unit.h
+struct UnitOperation; // engine/core/content_unit.h
+class WorldSystem;    // engine/core/world_system.h
 struct UnitLoadOptions
 {
     bool additive = true;          ///< false: unload every other unit first

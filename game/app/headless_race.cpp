@@ -2,6 +2,7 @@
 
 #include "engine/assets/content_unit_loader.h"
 #include "engine/assets/resources.h"
+#include "engine/core/content_unit.h"
 #include "engine/core/find_objects.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/content_unit.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/content_unit_loader.h"
+#include "engine/core/content_unit.h"
 #include "test_components.h"
 
 using namespace engine;

@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/content_unit.h"
 #include "engine/core/find_objects.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "engine/core/world_system.h"
 
 using namespace engine;
 

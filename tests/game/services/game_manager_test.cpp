@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine/assets/component_registry.h"
+#include "engine/core/content_unit.h"
 #include "engine/core/time.h"
 #include "game/data/data_registration.h"
 #include "game/services/attribution.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/content_unit.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/input/input_system.h"

@@ -9,6 +9,7 @@
 
 #include "engine/assets/instantiate.h"
 #include "engine/assets/prefab.h"
+#include "engine/core/content_unit.h"
 #include "engine/input/screen.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"

@@ -11,6 +11,7 @@
 #include "engine/assets/content_unit_loader.h"
 #include "engine/assets/resources.h"
 #include "engine/core/app_paths.h"
+#include "engine/core/content_unit.h"
 #include "engine/core/log.h"
 #include "engine/device/device.h"
 #include "engine/device/device_backend.h"

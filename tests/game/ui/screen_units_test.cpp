@@ -5,6 +5,7 @@
 #include <typeindex>
 
 #include "engine/assets/component_registry.h"
+#include "engine/core/content_unit.h"
 #include "engine/core/find_objects.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"

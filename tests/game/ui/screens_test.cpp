@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/core/app_paths.h"
+#include "engine/core/content_unit.h"
 #include "engine/device/device.h"
 #include "engine/device/device_backend.h"
 #include "engine/input/input_system.h"
