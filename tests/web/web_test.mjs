@@ -75,6 +75,9 @@ page.on('console', (m) => {
 page.on('pageerror', (e) => consoleErrors.push(`page error: ${e.message}`));
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+// Each step's start, with the seconds since the run began (the test must stay lean on CI).
+const began = Date.now();
+const step = (name) => console.log(`-- ${name} (${((Date.now() - began) / 1000).toFixed(1)} s)`);
 async function waitFor(what, seconds, test) {
   const end = Date.now() + seconds * 1000;
   while (Date.now() < end) {
@@ -160,6 +163,7 @@ async function open(query) {
 }
 
 // --- load -----------------------------------------------------------------------------------
+step('load');
 await open('?seed=7');
 const first = await waitFor('the game draws its first frames', 60, async () => (await frames()) > 20);
 const firstFrameMs = await page.evaluate(() => Module.lrFirstFrameMs);
@@ -167,11 +171,13 @@ if (first) await shot('1-load');
 check(consoleErrors.length === 0, `no console error while loading${consoleErrors.length ? ': ' + consoleErrors.join(' | ') : ''}`);
 
 // --- start: a tap ---------------------------------------------------------------------------
+step('start');
 await sleep(1500); // the home screen's buttons come in
 await page.touchscreen.tap(270, 700);
 if (await waitFor('a tap starts the race', 20, async () => (await race()).playing)) await shot('2-start');
 
 // --- leap: hold up to the lesson's angle, release ---------------------------------------------
+step('leap');
 const lesson = await waitFor('the lesson holds the field before the first wall', 60, async () => (await race()).frozen);
 if (lesson) {
   await page.touchscreen.touchStart(270, 700);
@@ -189,6 +195,7 @@ if (lesson) {
   }
 }
 // --- back and away: the browser's back asks whether to quit; a hidden page is the player gone ---
+step('back');
 if (lesson && (await race()).playing) {
   const logged = (text) => logLines.some((l) => l.includes(text));
   await page.evaluate(() => history.back());
@@ -215,6 +222,7 @@ if (lesson && (await race()).playing) {
   await waitFor('the player is back with the page', 10, async () => logged('the player is back'));
 
   // --- quit: the dialog's QUIT ends the game; the page says so, and a tap plays again -----------
+  step('quit');
   await page.evaluate(() => history.back());
   if (await waitFor('back asks again whether to quit', 10, async () => logLines.filter((l) => l.includes('[Race] paused (a dialog is over it)')).length >= 2)) {
     await sleep(500); // the dialog's buttons come in
@@ -264,6 +272,7 @@ if (lesson && (await race()).playing) {
 check(consoleErrors.length === 0, `no console error while racing${consoleErrors.length ? ': ' + consoleErrors.join(' | ') : ''}`);
 
 // --- finish: the autopilot races through the real pointer -----------------------------------
+step('finish');
 await open('?autoplay=1&seed=7');
 const racing = await waitFor('the autopilot starts the race', 60, async () => (await race()).playing);
 let fps = 0;
@@ -284,13 +293,15 @@ if (racing) {
 }
 
 // --- killed: a race's last events are kept before the next race, with no hide and no quit -------
+step('killed');
 // (A browser context of its own: its storage starts empty and leaves the steps after it alone.)
 {
   const context = await browser.createBrowserContext();
   const p = await context.newPage();
   await p.setViewport({ width: 540, height: 960, hasTouch: true, isMobile: true, deviceScaleFactor: 1 });
   p.on('pageerror', (e) => consoleErrors.push(`page error (killed step): ${e.message}`));
-  p.on('error', () => {}); // the crash below
+  let crashed = false;
+  p.on('error', () => { crashed = true; }); // the crash below
   await p.goto(base + '?autoplay=1&races=2&seed=7', { waitUntil: 'load' });
   const first = await waitFor('the autopilot races', 60, async () => (await race(p)).playing && race(p));
   const done = first && await waitFor('the first race ends with its last event', 300, async () => {
@@ -302,7 +313,8 @@ if (racing) {
   if (kept) {
     check(kept.id === first.id && !kept.playing, 'the storage has the race\'s last events before the next race starts');
     const cdp = await p.createCDPSession();
-    await cdp.send('Page.crash').catch(() => {}); // the tab is killed: no page hide, no last copy
+    cdp.send('Page.crash').catch(() => {}); // the tab is killed: no page hide, no last copy (no answer comes)
+    await waitFor('the tab is killed', 10, async () => crashed);
     await p.close().catch(() => {});
     const again = await context.newPage();
     const lines = [];
@@ -320,6 +332,7 @@ if (racing) {
 }
 
 // --- reload: the save lasts --------------------------------------------------------------------
+step('reload');
 async function profileText() {
   await open('?profile=1');
   await waitFor('the saved record is printed', 60, async () => logLines.some((l) => l.trim().startsWith('{')));
@@ -342,6 +355,7 @@ if (await waitFor('the game comes back after the reload', 60, async () => (await
 }
 
 // --- save: the same record on both sides -------------------------------------------------------
+step('save');
 if (desktop) {
   const decode = (dir) => {
     const r = spawnSync(desktop, ['profile', '--data-dir', dir], { encoding: 'utf8', env: { ...process.env, ALSOFT_DRIVERS: 'null' } });
@@ -375,6 +389,7 @@ if (desktop) {
 check(consoleErrors.length === 0, `no console error in the whole run${consoleErrors.length ? ': ' + consoleErrors.join(' | ') : ''}`);
 
 // --- figures -----------------------------------------------------------------------------------
+step('done');
 const gz = ['leapriders.js', 'leapriders.wasm', 'leapriders.data', 'index.html']
   .map((f) => zlib.gzipSync(fs.readFileSync(path.join(buildDir, f)), { level: 9 }).length)
   .reduce((a, b) => a + b, 0);
