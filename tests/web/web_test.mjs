@@ -16,6 +16,8 @@
 //   killed  (a page of its own) the storage holds a race's last events before the next race,
 //           with no hide and no quit: a tab killed then finds them, and the save, on reload
 //   reload  after a reload the saved record (?profile=1) is at level 2, and the home says so
+//   sizes   the canvas follows the screen to a small phone (360x740) and to landscape (960x540),
+//           where a tap starts the race
 //   save    (with --desktop) the web save and the desktop game's save of the same record
 //           decode to the same text on both sides
 // It prints the frame rate measured in the page and the time from navigation to the first frame.
@@ -352,6 +354,22 @@ if (await waitFor('the game comes back after the reload', 60, async () => (await
   check((await race()).level === 2, 'the home screen is at level 2');
   await sleep(1500);
   await shot('6-reload');
+
+  // --- sizes: a small phone, and one turned to landscape, where a tap starts the race ------------
+  step('sizes');
+  for (const [w, h, ratio] of [[360, 740, 3], [960, 540, 2]]) {
+    await page.setViewport({ width: w, height: h, hasTouch: true, isMobile: true, deviceScaleFactor: ratio });
+    // The canvas follows at the pixel ratio, capped at 2 for the fill cost.
+    const want = [w * Math.min(ratio, 2), h * Math.min(ratio, 2)];
+    if (await waitFor(`the canvas fills a ${w}x${h} screen`, 10, () => page.evaluate(
+      (ww, hh) => Module.canvas.width === ww && Module.canvas.height === hh, want[0], want[1]))) {
+      await sleep(800);
+      await shot(`7-${w}x${h}`);
+    }
+  }
+  await page.touchscreen.tap(480, 400); // landscape: below the home screen's buttons
+  await waitFor('a tap in landscape starts the race', 20, async () => (await race()).playing);
+  await page.setViewport({ width: 540, height: 960, hasTouch: true, isMobile: true, deviceScaleFactor: 1 });
 }
 
 // --- save: the same record on both sides -------------------------------------------------------
