@@ -233,7 +233,7 @@ void Character::BrakePastFinish()
 {
     const Gameplay* gp = Gameplay::Instance();
     const float x = transform().Position().x;
-    if (!gp || gp->FinishX() <= 0 || x <= gp->FinishX()) return;
+    if (!gp || !gp->PastFinish(x)) return;
     const float left = gp->FinishStopX() - x;
     // The speed of an even braking that ends at the stand.
     speed = std::min(speed, std::sqrt(2 * kFinishBrake * std::max(left, 0.f)));

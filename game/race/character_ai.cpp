@@ -15,7 +15,7 @@ void Character::UpdateAI()
     const float x = transform().Position().x;
     const float now = engine::Time::TimeSinceLevelLoad();
     // Past the finish line a bot makes no more jumps: it brakes to its stand before the podium.
-    if (gp->CameraX() - x < 8 && state == State::Running && now - t >= 1 && !(gp->FinishX() > 0 && x > gp->FinishX())) {
+    if (gp->CameraX() - x < 8 && state == State::Running && now - t >= 1 && !gp->PastFinish(x)) {
         if (state == State::Running) {
             const float rate = botInfo_ ? botInfo_->doSomethingDumpRate : ::BotInfo().doSomethingDumpRate;
             if (engine::Random::Value() <= rate)

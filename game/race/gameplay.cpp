@@ -38,6 +38,12 @@ float Gameplay::FinishX() const
     return line ? line->transform().Position().x : 0.f;
 }
 
+bool Gameplay::PastFinish(float x) const
+{
+    const float finish = FinishX();
+    return finish > 0 && x > finish;
+}
+
 void Gameplay::TweenFieldOfView(float degrees, float seconds)
 {
     engine::Camera* cam = subCamera.Get();

@@ -66,6 +66,8 @@ public:
     float CameraX() const;
     /// World x of the finish line (0 without one).
     float FinishX() const;
+    /// Whether x lies past the finish line (never without one).
+    bool PastFinish(float x) const;
     /// World x where runners past the finish line come to a stand, clear of the podium ahead.
     float FinishStopX() const;
     int PlayerPosition() const { return playerPosition_; }
