@@ -102,7 +102,7 @@ struct Codec<ParameterEntry>
 
 namespace
 {
-void RegisterOnce()
+void RegisterControllerRecords()
 {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -152,7 +152,7 @@ void RegisterOnce()
     });
 }
 
-AnimFileCache<AnimatorController>& Cache()
+AnimFileCache<AnimatorController>& ControllerCache()
 {
     static AnimFileCache<AnimatorController> c;
     return c;
@@ -267,7 +267,7 @@ bool AnimatorController::FirstMissing(std::string_view paramName) const
 
 std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann::json& j, const std::string& file)
 {
-    RegisterOnce();
+    RegisterControllerRecords();
     RecordReadContext ctx(file);
     ControllerFile f;
     if (!Codec<ControllerFile>::Read(j, f, ctx)) return nullptr;
@@ -373,7 +373,7 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
 
 std::shared_ptr<const AnimatorController> AnimatorController::Load(const std::string& assetPath)
 {
-    return Cache().Load(assetPath, [](const std::string& text, const std::string& path) {
+    return ControllerCache().Load(assetPath, [](const std::string& text, const std::string& path) {
         RecordReadContext ctx(path);
         json doc;
         std::shared_ptr<const AnimatorController> c;
@@ -383,5 +383,5 @@ std::shared_ptr<const AnimatorController> AnimatorController::Load(const std::st
     });
 }
 
-void AnimatorController::ClearCache() { Cache().Clear(); }
+void AnimatorController::ClearCache() { ControllerCache().Clear(); }
 } // namespace engine

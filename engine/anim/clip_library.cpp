@@ -118,7 +118,7 @@ bool ToChannel(const ClipChannelFile& f, ClipChannel& c, ReadContext& ctx)
     return ToCurve(f.keys, linear, c.keys, ctx);
 }
 
-void RegisterOnce()
+void RegisterClipRecords()
 {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -163,14 +163,14 @@ void RegisterOnce()
     });
 }
 
-AnimFileCache<ClipLibrary>& Cache()
+AnimFileCache<ClipLibrary>& ClipCache()
 {
     static AnimFileCache<ClipLibrary> c;
     return c;
 }
 } // namespace
 
-void RegisterClipFile() { RegisterOnce(); }
+void RegisterClipFile() { RegisterClipRecords(); }
 
 int AddClips(ClipLibrary& lib, const ClipsFile& clips, ReadContext& ctx)
 {
@@ -250,7 +250,7 @@ const ProceduralClip* ClipLibrary::Get(int index) const
 
 std::shared_ptr<ClipLibrary> ClipLibrary::FromJson(const nlohmann::json& j, const std::string& file)
 {
-    RegisterOnce();
+    RegisterClipRecords();
     RecordReadContext ctx(file);
     ClipLibraryFile f;
     if (!Codec<ClipLibraryFile>::Read(j, f, ctx)) return nullptr;
@@ -267,7 +267,7 @@ std::shared_ptr<ClipLibrary> ClipLibrary::FromJson(const nlohmann::json& j, cons
 
 std::shared_ptr<const ClipLibrary> ClipLibrary::Load(const std::string& assetPath)
 {
-    return Cache().Load(assetPath, [&assetPath](const std::string& text, const std::string& path) {
+    return ClipCache().Load(assetPath, [&assetPath](const std::string& text, const std::string& path) {
         RecordReadContext ctx(path);
         json doc;
         std::shared_ptr<ClipLibrary> lib;
@@ -277,7 +277,7 @@ std::shared_ptr<const ClipLibrary> ClipLibrary::Load(const std::string& assetPat
     });
 }
 
-void ClipLibrary::ClearCache() { Cache().Clear(); }
+void ClipLibrary::ClearCache() { ClipCache().Clear(); }
 
 const std::shared_ptr<const ClipLibrary>& ClipLibrary::BuiltIn()
 {

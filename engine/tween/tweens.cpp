@@ -69,7 +69,7 @@ Vector3 OnAxis(int axis, float v)
     return e;
 }
 
-const void* KeyOf(const Object* o) { return o ? dynamic_cast<const void*>(o) : nullptr; }
+const void* TargetKey(const Object* o) { return o ? dynamic_cast<const void*>(o) : nullptr; }
 } // namespace
 
 TweenHandle Tweens::To(Getter<float> get, Setter<float> set, float end, float duration)
@@ -206,7 +206,7 @@ int Tweens::Kill(const void* target, bool complete)
     return sys->KillMatching(m, complete);
 }
 
-int Tweens::Kill(const Object* target, bool complete) { return Kill(KeyOf(target), complete); }
+int Tweens::Kill(const Object* target, bool complete) { return Kill(TargetKey(target), complete); }
 
 int Tweens::Kill(const Transform* target, bool complete) { return target ? Kill(&target->Object(), complete) : 0; }
 
@@ -244,7 +244,7 @@ bool Tweens::IsTweening(const void* target)
     return sys->CountMatching(m) > 0;
 }
 
-bool Tweens::IsTweening(const Object* target) { return IsTweening(KeyOf(target)); }
+bool Tweens::IsTweening(const Object* target) { return IsTweening(TargetKey(target)); }
 
 int Tweens::ActiveCount()
 {

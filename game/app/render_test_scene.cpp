@@ -21,7 +21,30 @@
 #include "engine/ui/ui_builder.h"
 #include "game/presentation/shadow_caster.h"
 
-using namespace engine;
+using engine::Camera;
+using engine::CameraClearFlags;
+using engine::Canvas;
+using engine::Color;
+using engine::FogMode;
+using engine::Image;
+using engine::ImageType;
+using engine::Light;
+using engine::LineRenderer;
+using engine::Material;
+using engine::MeshRenderer;
+using engine::MinMaxColor;
+using engine::MinMaxFloat;
+using engine::ParticleSimulationSpace;
+using engine::ParticleSystem;
+using engine::Primitives;
+using engine::PrimitiveType;
+using engine::Quaternion;
+using engine::RenderSettings;
+using engine::SceneObject;
+using engine::Text;
+using engine::Transform;
+using engine::Vector3;
+using engine::World;
 
 namespace
 {
@@ -106,7 +129,7 @@ RenderTestScene BuildRenderTestScene(World& w, const RenderTestOptions& opt)
         line.startColor = {1, 1, 1, 0.95f};
         line.endColor = {1, 0.9f, 0.3f, 0.4f};
         std::vector<Vector3> pts;
-        const float v = 24, a = 45 * math::Deg2Rad;
+        const float v = 24, a = 45 * engine::math::Deg2Rad;
         for (int i = 0; i <= 24; ++i) {
             const float t = 1.7f * static_cast<float>(i) / 24.f;
             pts.emplace_back(8 + v * std::cos(a) * t, 2.4f + v * std::sin(a) * t - 10 * t * t, 0);
@@ -160,23 +183,23 @@ RenderTestScene BuildRenderTestScene(World& w, const RenderTestOptions& opt)
     }
 
     if (opt.ui) {
-        Canvas& canvas = ui::CreateCanvas(w, "UI", 10);
-        Text& title = ui::CreateText(canvas.transform(), "Title", "LEAP RIDERS", 120);
-        ui::Layout(title).Place({0.5f, 0.9f}, {1000, 180});
+        Canvas& canvas = engine::ui::CreateCanvas(w, "UI", 10);
+        Text& title = engine::ui::CreateText(canvas.transform(), "Title", "LEAP RIDERS", 120);
+        engine::ui::Layout(title).Place({0.5f, 0.9f}, {1000, 180});
         title.color = Color::White();
-        Image& bar = ui::CreateImage(canvas.transform(), "Progress", {0, 0, 0, 0.35f});
-        ui::Layout(bar).Place({0.5f, 0.8f}, {800, 40});
+        Image& bar = engine::ui::CreateImage(canvas.transform(), "Progress", {0, 0, 0, 0.35f});
+        engine::ui::Layout(bar).Place({0.5f, 0.8f}, {800, 40});
         bar.cornerRadius = 20;
-        Image& fill = ui::CreateImage(bar.transform(), "Fill", {0.3f, 0.85f, 0.35f, 1});
-        ui::Layout(fill).Stretch(6);
+        Image& fill = engine::ui::CreateImage(bar.transform(), "Fill", {0.3f, 0.85f, 0.35f, 1});
+        engine::ui::Layout(fill).Stretch(6);
         fill.type = ImageType::Filled;
         fill.fillAmount = 0.6f;
         fill.cornerRadius = 14;
-        Image& button = ui::CreateImage(canvas.transform(), "Play", {1, 0.55f, 0.1f, 1});
-        ui::Layout(button).Place({0.5f, 0.12f}, {640, 170});
+        Image& button = engine::ui::CreateImage(canvas.transform(), "Play", {1, 0.55f, 0.1f, 1});
+        engine::ui::Layout(button).Place({0.5f, 0.12f}, {640, 170});
         button.cornerRadius = 70;
-        Text& label = ui::CreateText(button.transform(), "Label", "TAP TO PLAY", 68);
-        ui::Layout(label).Stretch();
+        Text& label = engine::ui::CreateText(button.transform(), "Label", "TAP TO PLAY", 68);
+        engine::ui::Layout(label).Stretch();
     }
     return scene;
 }

@@ -124,7 +124,7 @@ LocalDateTime LocalDateTime::Now()
 
 std::string LocalDateTime::Format() const
 {
-    char buf[32];
+    char buf[80]; // room for six fields of any int, so nothing is ever cut off
     std::snprintf(buf, sizeof buf, "%02d/%02d/%04d %02d:%02d:%02d", month, day, year, hour, minute, second);
     return buf;
 }

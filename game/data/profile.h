@@ -63,6 +63,12 @@ public:
     int KeyAmount() const { return data ? data->keyCount : 0; }
     void SetKeyAmount(int v);
     int Level() const { return data ? data->level : 0; }
+    /// The level of the running game's profile, or 0 before there is one.
+    static int CurrentLevel()
+    {
+        const Profile* p = Instance();
+        return p ? p->Level() : 0;
+    }
     void SetLevel(int v);
     int PlayCount() const { return data ? data->playCount : 0; }
     void SetPlayCount(int v);

@@ -22,7 +22,6 @@ using Ravo::SceneManager;
 namespace
 {
 constexpr int64_t kFinger = 0;
-constexpr float kFrame = 1.f / 60.f;
 constexpr float kTutorialAngle = 60; ///< degrees the tutorial waits for
 
 /// The first obstacle ahead of x that still stands on the track. One that is gone (a blade a
@@ -114,7 +113,7 @@ void Autopilot::Race(std::vector<engine::RawInputEvent>& out)
         return;
     }
     if (hold_ == Hold::Aim) {
-        const float step = GameConst::LineSpeed * kFrame;
+        const float step = GameConst::LineSpeed * kPlanFrame;
         if (player->GetState() != Character::State::Running || player->Angle() >= target_ - step / 2) {
             Up(out);
             ++jumps_;
@@ -157,11 +156,11 @@ void Autopilot::Race(std::vector<engine::RawInputEvent>& out)
     }
     const float sweep = (target_ - lo) / GameConst::LineSpeed; // seconds from the press to the release
     const float speed = std::max(player->Speed(), 1.f);
-    const float pressAt = o->StartX() + slack_ - speed * (sweep + kFrame);
+    const float pressAt = o->StartX() + slack_ - speed * (sweep + kPlanFrame);
     if (x < pressAt) return;
     // Late (a nitro boost or a fall kept the finger off until now): the sweep that best clears the
     // obstacle from here, missed by the skill's share of the angle drawn for this approach.
-    if (x - pressAt > 2 * speed * kFrame && !high) {
+    if (x - pressAt > 2 * speed * kPlanFrame && !high) {
         const LeapPlanner::Leap now = planner_->BestPressedNow(*player, *o, *gp);
         if (now.found) target_ = std::clamp(now.angle + (1 - settings_.skill) * (target_ - now.angle), lo, hi);
     }

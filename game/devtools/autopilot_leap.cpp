@@ -16,7 +16,6 @@
 
 namespace
 {
-constexpr float kFrame = 1.f / 60.f;
 constexpr float kTimingError = 0.3f; ///< s: the widest take-off error (skill 0)
 constexpr float kLookAhead = 50;     ///< units: the leap is planned from this far before the obstacle
 constexpr int kReplanEvery = 15;     ///< frames between two plans of one approach
@@ -45,7 +44,7 @@ void Autopilot::TimedLeap(std::vector<engine::RawInputEvent>& out, Character& pl
         const float skill = settings_.skill;
         const float angle = std::clamp(best.angle + (1 - skill) * (angleDraw_ - best.angle), lo, hi);
         const int hold = std::min(LeapPlanner::HoldFor(lo, angle), LeapPlanner::HoldFor(lo, hi - 0.5f));
-        const int late = static_cast<int>(std::lround((1 - skill) * timingDraw_ / kFrame));
+        const int late = static_cast<int>(std::lround((1 - skill) * timingDraw_ / kPlanFrame));
         target_ = LeapPlanner::AngleAfter(lo, hold);
         pressPoll_ = racePolls_ + best.pressIn + best.holdFrames + late - hold;
         plannedPoll_ = racePolls_;

@@ -15,7 +15,6 @@
 
 namespace
 {
-constexpr float kFrame = 1.f / 60.f;
 constexpr float kSample = 1.f / 120.f; ///< s between the checks of one crossing (two a frame)
 constexpr float kPhysicsStep = 1.f / 50.f;
 constexpr int kMaxPushes = 9;
@@ -79,12 +78,12 @@ bool LeapPlanner::Reads(const Obstacle& o)
 
 float LeapPlanner::AngleAfter(float lo, int holdFrames)
 {
-    return lo + 0.001f + GameConst::LineSpeed * kFrame * static_cast<float>(holdFrames);
+    return lo + 0.001f + GameConst::LineSpeed * kPlanFrame * static_cast<float>(holdFrames);
 }
 
 int LeapPlanner::HoldFor(float lo, float angle)
 {
-    const float step = GameConst::LineSpeed * kFrame;
+    const float step = GameConst::LineSpeed * kPlanFrame;
     return std::max(1, static_cast<int>(std::ceil((angle - lo - 0.001f) / step - 1e-4f)));
 }
 

@@ -24,6 +24,9 @@ class Character;
 class Gameplay;
 class Obstacle;
 
+/// Seconds per frame of the autopilot's planning: the headless fixed step.
+inline constexpr float kPlanFrame = 1.f / 60.f;
+
 class LeapPlanner
 {
 public:

@@ -9,7 +9,18 @@
 #include "engine/render/shader.h"
 #include "engine/tween/tweens.h"
 
-using namespace engine;
+using engine::Color;
+using engine::Gradient;
+using engine::Material;
+using engine::Mesh;
+using engine::MeshRenderer;
+using engine::Quaternion;
+using engine::Ref;
+using engine::SceneObject;
+using engine::Shader;
+using engine::ShadowCastingMode;
+using engine::Transform;
+using engine::Tweens;
 
 void GradientBackground::OnEnable()
 {

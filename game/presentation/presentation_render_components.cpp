@@ -14,7 +14,13 @@
 #include "game/presentation/race_effects.h"
 #include "game/presentation/shadow_caster.h"
 
-using namespace engine;
+using engine::Color;
+using engine::ComponentRegistry;
+using engine::CustomCodec;
+using engine::Gradient;
+using engine::GradientAlphaKey;
+using engine::GradientColorKey;
+using engine::Shader;
 
 namespace
 {

@@ -6,7 +6,14 @@
 #include "engine/render/shader.h"
 #include "engine/render/texture.h"
 
-using namespace engine;
+using engine::Camera;
+using engine::FilterMode;
+using engine::Matrix4;
+using engine::Ref;
+using engine::RenderTexture;
+using engine::RenderTextureFormat;
+using engine::Shader;
+using engine::TextureWrapMode;
 
 namespace shadow_detail
 {

@@ -25,11 +25,6 @@ constexpr float kPodiumMargin = 0.4f;   ///< units around what stands on a spot,
 constexpr float kStopBeforePodium = 15; ///< units from the nearest podium spot to where runners stand
 constexpr float kStopPastLine = 45;     ///< without a podium, units past the line
 
-int CurrentLevel()
-{
-    const Profile* p = Profile::Instance();
-    return p ? p->Level() : 0;
-}
 } // namespace
 
 float Gameplay::FinishStopX() const
@@ -111,7 +106,7 @@ void Gameplay::HideBoxHint()
 
 engine::Routine Gameplay::IEFinish()
 {
-    Analytics::LogEvent("level_" + std::to_string(CurrentLevel()) + "_finish");
+    Analytics::LogEvent("level_" + std::to_string(Profile::CurrentLevel()) + "_finish");
     if (engine::SceneObject* fx = winFxNow.Get()) {
         if (const Character* pl = player.Get()) fx->transform().SetPosition(pl->transform().Position() + kBurstOffset);
         fx->SetActive(true);
@@ -150,6 +145,6 @@ engine::Routine Gameplay::IEFinish()
             if (engine::SceneObject* o = fx.Get()) o->SetActive(true);
         });
     }
-    Analytics::LogEvent("level_" + std::to_string(CurrentLevel() - 1) + "_complete");
+    Analytics::LogEvent("level_" + std::to_string(Profile::CurrentLevel() - 1) + "_complete");
     finishSequenceDone_ = true;
 }

@@ -31,12 +31,6 @@ namespace
 {
 constexpr float kStartY = 2.5f; ///< height runners are placed at
 
-int CurrentLevel()
-{
-    const Profile* p = Profile::Instance();
-    return p ? p->Level() : 0;
-}
-
 AssetManager* Assets() { return AssetManager::Instance(); }
 
 const engine::Prefab* PetModel(const std::string& name)
@@ -89,7 +83,7 @@ void Gameplay::Init()
 {
     SetLevelData(AssetManager::LevelData());
     const ::LevelData& level = *LevelData();
-    const int profileLevel = CurrentLevel();
+    const int profileLevel = Profile::CurrentLevel();
 
     if (::Platform* track = platform.Get())
         track->Init();

@@ -13,15 +13,15 @@
 namespace
 {
 // ServicesReady is process state of the start-up: tests start each case without it.
-const bool kResetRegistered = [] {
-    detail::SingletonResets().push_back([] { GameManager::SetServicesReady(false); });
+const bool kServicesReadyReset = [] {
+    singleton_detail::SingletonResets().push_back([] { GameManager::SetServicesReady(false); });
     return true;
 }();
 } // namespace
 
 void GameManager::Awake()
 {
-    (void)kResetRegistered;
+    (void)kServicesReadyReset;
     engine::Time::SetTargetFrameRate(60);
     AnalyticsService* analytics = &ServiceBackends::Analytics();
     // May run on the service's thread: only the flag and the service's own switch.

@@ -13,8 +13,8 @@ using Ravo::RewardedVideoState;
 namespace
 {
 // The last race is process state: tests start each case without it.
-const bool kResetRegistered = [] {
-    detail::SingletonResets().push_back([] { RaceReward::Reset(); });
+const bool kRaceRewardReset = [] {
+    singleton_detail::SingletonResets().push_back([] { RaceReward::Reset(); });
     return true;
 }();
 
@@ -36,7 +36,7 @@ void RaceReward::Reset() { last_ = Record{}; }
 
 int RaceReward::GrantFinish(int place)
 {
-    (void)kResetRegistered;
+    (void)kRaceRewardReset;
     const int coins = Economy::Get().CoinsForPlace(place);
     last_ = Record{};
     last_.place = place;

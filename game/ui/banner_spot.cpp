@@ -7,15 +7,15 @@ namespace Ravo
 namespace
 {
 // The spots shown are process state: tests start each case without any.
-const bool kResetRegistered = [] {
-    detail::SingletonResets().push_back([] { BannerSpot::ForgetShown(); });
+const bool kBannerReset = [] {
+    singleton_detail::SingletonResets().push_back([] { BannerSpot::ForgetShown(); });
     return true;
 }();
 } // namespace
 
 void BannerSpot::OnEnable()
 {
-    (void)kResetRegistered;
+    (void)kBannerReset;
     ++shown_;
     asking_ = true;
     Update();

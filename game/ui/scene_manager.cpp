@@ -133,15 +133,15 @@ SceneBase* SceneManager::FindSceneBase(engine::ContentUnit& unit)
 namespace
 {
 // Initialized is process state: a new game in the same process (tests, tools) starts without it.
-const bool kResetRegistered = [] {
-    detail::SingletonResets().push_back([] { SceneManager::Initialized = false; });
+const bool kSceneManagerReset = [] {
+    singleton_detail::SingletonResets().push_back([] { SceneManager::Initialized = false; });
     return true;
 }();
 } // namespace
 
 void SceneManager::Awake()
 {
-    (void)kResetRegistered;
+    (void)kSceneManagerReset;
     Initialized = true;
     listenerId_ = world().AddUnitLoadedListener([this](engine::ContentUnit& u) { OnUnitLoaded(u); });
     auto& w = world();

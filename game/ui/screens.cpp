@@ -208,7 +208,7 @@ namespace
 {
 // A setting of the run: a new game in the same process (tests, tools) starts with the default.
 const bool kPauseSettingReset = [] {
-    detail::SingletonResets().push_back([] { UIGameplay::pauseWhenPlayerLeaves = true; });
+    singleton_detail::SingletonResets().push_back([] { UIGameplay::pauseWhenPlayerLeaves = true; });
     return true;
 }();
 } // namespace

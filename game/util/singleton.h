@@ -14,7 +14,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
-namespace detail
+namespace singleton_detail
 {
 /// Readable full type name ("Ravo.Utils" for Ravo::Utils).
 inline std::string FullTypeName(const std::type_info& t)
@@ -32,12 +32,12 @@ inline std::vector<std::function<void()>>& SingletonResets()
     static std::vector<std::function<void()>> r;
     return r;
 }
-} // namespace detail
+} // namespace singleton_detail
 
 /// Test support: forget every singleton's state, as in a new process.
 inline void ResetAllSingletonsForTests()
 {
-    for (auto& r : detail::SingletonResets()) r();
+    for (auto& r : singleton_detail::SingletonResets()) r();
 }
 
 template <class T>
@@ -48,7 +48,7 @@ public:
     static T* Instance()
     {
         if (m_ShuttingDown) {
-            engine::Log::Warning("[Singleton] Instance '" + detail::FullTypeName(typeid(T)) +
+            engine::Log::Warning("[Singleton] Instance '" + singleton_detail::FullTypeName(typeid(T)) +
                                  "' already destroyed. Returning null.");
             return nullptr;
         }
@@ -61,7 +61,7 @@ public:
             if (!w) return nullptr;
             m_Instance = w->FindObjectOfType<T>();
             if (!m_Instance) {
-                auto& obj = w->CreateObject(detail::FullTypeName(typeid(T)) + " (Singleton)");
+                auto& obj = w->CreateObject(singleton_detail::FullTypeName(typeid(T)) + " (Singleton)");
                 m_Instance = &obj.AddComponent<T>();
                 w->DontDestroyOnLoad(obj);
             }
@@ -91,7 +91,7 @@ private:
         static bool registered = false;
         if (registered) return;
         registered = true;
-        detail::SingletonResets().push_back([] {
+        singleton_detail::SingletonResets().push_back([] {
             m_ShuttingDown = false;
             m_Instance.Reset();
         });

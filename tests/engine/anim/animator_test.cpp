@@ -8,12 +8,13 @@
 #include "engine/core/app_paths.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "support/frame.h"
 
 using namespace engine;
 
 namespace
 {
-constexpr float kFrame = 1.f / 60.f;
+using testsupport::kFrame;
 
 // A small controller: a still idle, a leg that swings 90 degrees about z over one second
 // ("Swing" on the trigger "go"; "Walk", the same clip, while "moving"), and a one-shot hop

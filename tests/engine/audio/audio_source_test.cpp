@@ -7,12 +7,13 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "support/frame.h"
 
 using namespace engine;
 
 namespace
 {
-constexpr float kFrame = 1.f / 60.f;
+using testsupport::kFrame;
 
 struct AudioFixture : ::testing::Test
 {

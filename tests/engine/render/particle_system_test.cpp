@@ -2,12 +2,13 @@
 
 #include "engine/core/world.h"
 #include "engine/render/particle_system.h"
+#include "support/frame.h"
 
 using namespace engine;
 
 namespace
 {
-constexpr float kFrame = 1.f / 60.f;
+using testsupport::kFrame;
 
 struct ParticleFixture : ::testing::Test
 {

@@ -9,12 +9,13 @@
 #include "engine/core/world.h"
 #include "engine/routine/routine_system.h"
 #include "engine/tween/tweens.h"
+#include "support/frame.h"
 
 using namespace engine;
 
 namespace
 {
-constexpr float kFrame = 1.f / 60;
+using testsupport::kFrame;
 
 /// Counts how many times a routine's frame was torn down (a local of the routine body).
 struct Tracker

@@ -8,12 +8,13 @@
 #include "engine/core/world.h"
 #include "engine/tween/tween_system.h"
 #include "engine/tween/tweens.h"
+#include "support/frame.h"
 
 using namespace engine;
 
 namespace
 {
-constexpr float kFrame = 1.f / 60;
+using testsupport::kFrame;
 
 class TweenTest : public ::testing::Test
 {

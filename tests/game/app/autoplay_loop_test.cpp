@@ -27,6 +27,9 @@
 #include "game/ui/screens.h"
 #include "game/util/singleton.h"
 #include "support/game_run_test.h"
+#include "support/scene_tree.h"
+
+using testsupport::CountTree;
 
 namespace
 {
@@ -52,13 +55,6 @@ struct LoopLog
     float firstCapping = 0, capping = 0;
     int gamesForInterstitial = 0;
 };
-
-std::size_t CountTree(const engine::Transform& t)
-{
-    std::size_t n = 1;
-    for (const engine::Transform* c : t.Children()) n += CountTree(*c);
-    return n;
-}
 
 /// Watches each race's home screen and each interstitial shown.
 struct LoopProbe : engine::Component

@@ -43,7 +43,7 @@ SweepSummary Fabricated(const std::vector<LevelData>& file, int levels)
     return s;
 }
 
-std::string ReadText(const fs::path& p)
+std::string ReadReport(const fs::path& p)
 {
     std::ifstream in(p, std::ios::binary);
     std::ostringstream s;
@@ -97,14 +97,14 @@ TEST(BalanceReport, SimulateWritesItAsSvgOrHtml)
                   {"simulate", "--levels", "1-2", "--races", "1", "--seed", "2", "--jobs", "2", "--report", html}, out),
               0)
         << out;
-    const std::string page = ReadText(html);
+    const std::string page = ReadReport(html);
     EXPECT_EQ(page.rfind("<!doctype html>", 0), 0u);
     EXPECT_NE(page.find("<svg "), std::string::npos);
     EXPECT_NE(page.find("<tr><td>2</td>"), std::string::npos) << "a table row per level";
 
     const std::string svg = (dir / "curve.SVG").string();
     ASSERT_EQ(RunCliCapturing({"simulate", "--level", "1", "--seed", "2", "--jobs", "1", "--report", svg}, out), 0);
-    EXPECT_EQ(ReadText(svg).rfind("<svg ", 0), 0u);
+    EXPECT_EQ(ReadReport(svg).rfind("<svg ", 0), 0u);
 
     const std::string nowhere = (dir / "missing" / "curve.svg").string();
     EXPECT_EQ(RunCliCapturing({"simulate", "--level", "1", "--seed", "2", "--jobs", "1", "--report", nowhere}, out), 1)

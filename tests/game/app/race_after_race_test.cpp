@@ -23,7 +23,10 @@
 #include "game/ui/scene_manager.h"
 #include "game/ui/screens.h"
 #include "support/game_run_test.h"
+#include "support/scene_tree.h"
 #include "tests/game/data/data_test_support.h"
+
+using testsupport::CountTree;
 
 namespace
 {
@@ -51,13 +54,6 @@ std::ostream& operator<<(std::ostream& o, const Counts& c)
              << c.routines << ", bodies " << c.bodies << ", colliders " << c.colliders << ", event handlers "
              << c.eventHandlers << ", events queued " << c.eventsQueued << ", analytics queued " << c.analyticsQueued
              << ", social queued " << c.socialQueued << ", pitched players " << c.pitchedPlayers;
-}
-
-std::size_t CountTree(const engine::Transform& t)
-{
-    std::size_t n = 1;
-    for (const engine::Transform* c : t.Children()) n += CountTree(*c);
-    return n;
 }
 
 struct CountProbe : engine::Component

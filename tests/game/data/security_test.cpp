@@ -48,7 +48,7 @@ std::vector<uint8_t> RandomBytes(std::mt19937& rng, std::size_t n)
     return v;
 }
 
-const std::string kFixtures = std::string(LR_TEST_FIXTURES) + "/save/";
+const std::string kCipherFixtures = std::string(LR_TEST_FIXTURES) + "/save/";
 } // namespace
 
 TEST(ReferenceRijndael, MatchesPublishedAesAnswersAndOpenSsl)
@@ -85,7 +85,7 @@ TEST(ReferenceRijndael, MatchesPublishedAesAnswersAndOpenSsl)
 
 TEST(Security, CipherMatchesKnownAnswersOfTheIndependentScript)
 {
-    std::ifstream f(kFixtures + "rijndael256_kat.txt");
+    std::ifstream f(kCipherFixtures + "rijndael256_kat.txt");
     ASSERT_TRUE(f) << "missing fixture";
     std::string line;
     int cases = 0;
@@ -160,7 +160,7 @@ TEST(Security, FileLayoutIsSaltIvAndPaddedCiphertext)
         R"({"nCoins":1234,"level":42,"playCount":41,"keyCount":3,"firstTime":"05/09/2026 07:35:25"})";
     const std::string text = Security::EncryptWith(plain, "Tusk5820", salt, iv);
     // The independent script made this file from the same record, salt and IV.
-    EXPECT_EQ(text, ReadText(kFixtures + "independent_save.dat"));
+    EXPECT_EQ(text, ReadText(kCipherFixtures + "independent_save.dat"));
 
     const auto raw = *Security::Base64Decode(text);
     ASSERT_EQ(raw.size(), 64 + 96u); // 88 bytes of JSON pad to three blocks
@@ -199,11 +199,11 @@ TEST(Security, RoundTripKeepsUtf8AndSaltsDiffer)
 TEST(Security, ReadsFilesOfTheIndependentWriter)
 {
     for (const char* name : {"independent_save.dat", "independent_us_culture.dat", "independent_utf8.dat"}) {
-        const std::string plain = Security::Decrypt(ReadText(kFixtures + name), "Tusk5820");
+        const std::string plain = Security::Decrypt(ReadText(kCipherFixtures + name), "Tusk5820");
         EXPECT_EQ(plain.front(), '{') << name;
         EXPECT_EQ(plain.back(), '}') << name;
     }
-    EXPECT_NE(Security::Decrypt(ReadText(kFixtures + "independent_utf8.dat"), "Tusk5820").find("мая"),
+    EXPECT_NE(Security::Decrypt(ReadText(kCipherFixtures + "independent_utf8.dat"), "Tusk5820").find("мая"),
               std::string::npos);
 }
 

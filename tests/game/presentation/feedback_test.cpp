@@ -18,12 +18,13 @@
 #include "game/presentation/feedback.h"
 #include "game/presentation/sound_keys.h"
 #include "game/presentation/sound_manager.h"
+#include "support/frame.h"
 
 using namespace engine;
 
 namespace
 {
-constexpr float kFrame = 1.f / 60.f;
+using testsupport::kFrame;
 
 struct Buzz
 {

@@ -15,12 +15,13 @@
 #include "game/presentation/presentation_audio_components.h"
 #include "game/presentation/sound_keys.h"
 #include "game/presentation/sound_manager.h"
+#include "support/frame.h"
 
 using namespace engine;
 
 namespace
 {
-constexpr float kFrame = 1.f / 60.f;
+using testsupport::kFrame;
 
 /// A fresh process's view: no singletons, an empty data folder, the game's clips, a null device.
 struct SoundFixture : ::testing::Test

@@ -67,7 +67,7 @@ public:
         if (!running) return;
         Gameplay* gp = Gameplay::Instance();
         if (!gp) return;
-        if (Platform* p = gp->Platform()) p->DoFrame();
+        if (::Platform* p = gp->Platform()) p->DoFrame();
         for (std::size_t i = 0; i < runners.size(); ++i)
             if (Character* c = runners[i].Get()) gp->RunnerFrame(i, *c);
         // The camera follows the player (or, in a field of bots, the first runner).
@@ -89,7 +89,7 @@ public:
     engine::World w;
     Gameplay* gp = nullptr;
     TestRaceLoop* loop = nullptr;
-    Platform* track = nullptr; ///< bare until BuildField lays a level on it
+    ::Platform* track = nullptr; ///< bare until BuildField lays a level on it
     engine::SceneObject* rig = nullptr;
     engine::Camera* camera = nullptr;
 
@@ -99,7 +99,7 @@ public:
         engine::AppPaths::SetAssetsRoot(LR_SOURCE_ASSETS);
         engine::Random::Seed(seed);
         Gameplay::SetJumpTutorial(false);
-        Platform::SetCustomThemeId(-1);
+        ::Platform::SetCustomThemeId(-1);
         Character::SetCurrentHole(nullptr);
         auto& loopObj = w.CreateObject("RaceLoop");
         loop = &loopObj.AddComponent<TestRaceLoop>();
@@ -118,7 +118,7 @@ public:
         auto& finish = w.CreateObject("FinishLine");
         finish.transform().SetPosition({1000, 0, 0});
         gp->finishLine = &finish;
-        track = &w.CreateObject("Track").AddComponent<Platform>();
+        track = &w.CreateObject("Track").AddComponent<::Platform>();
         gp->platform = track;
         w.System<engine::PhysicsSystem>();
     }
@@ -185,7 +185,7 @@ public:
 /// on the other pets, all racing.
 struct Field
 {
-    Platform* platform = nullptr;
+    ::Platform* platform = nullptr;
     Character* player = nullptr;
     std::vector<Character*> runners;
 };
@@ -237,7 +237,7 @@ inline void StartRace(const Field& f)
 class AutoAim
 {
 public:
-    AutoAim(RaceWorld& rw, Character& player, Platform& platform) : rw_(rw), player_(player), platform_(platform) {}
+    AutoAim(RaceWorld& rw, Character& player, ::Platform& platform) : rw_(rw), player_(player), platform_(platform) {}
 
     /// Call once before each frame.
     void BeforeFrame()
@@ -267,7 +267,7 @@ public:
 private:
     RaceWorld& rw_;
     Character& player_;
-    Platform& platform_;
+    ::Platform& platform_;
     bool pressed_ = false;
     float target_ = 45;
     int64_t lastObstacle_ = 0;

@@ -14,35 +14,22 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_layout.h"
 #include "game/ui/scene_manager.h"
+#include "support/screen_shape.h"
 #include "tests/game/race/shipped_race_test.h"
 
 using namespace shippedrace;
 
+using testsupport::Describe;
+using testsupport::Overlap;
+using testsupport::ScreenShape;
+
 namespace
 {
-struct Shape
-{
-    const char* name;
-    int width, height;
-};
-const Shape kShapes[] = {
+const ScreenShape kPodiumShapes[] = {
     {"360x1000", 360, 1000}, {"9:21", 1080, 2520},    {"9:16", 1080, 1920}, {"540x960", 540, 960},
     {"3:4", 1536, 2048},     {"768x1024", 768, 1024}, {"1:1", 1440, 1440},  {"1000x1000", 1000, 1000},
     {"4:3", 1024, 768},      {"16:10", 1920, 1200},   {"16:9", 1920, 1080}, {"1280x720", 1280, 720},
 };
-
-std::string Describe(const engine::Rect& r)
-{
-    std::ostringstream s;
-    s << "(" << r.x << ", " << r.y << " " << r.width << "x" << r.height << ")";
-    return s.str();
-}
-
-bool Overlap(const engine::Rect& a, const engine::Rect& b)
-{
-    const engine::Rect i = a.Intersect(b);
-    return i.width > 0.5f && i.height > 0.5f;
-}
 
 bool Under(const engine::SceneObject& o, const engine::SceneObject* root)
 {
@@ -113,7 +100,7 @@ TEST_F(ResultOverPodium, NothingCoversThePodiumsRunnersOnAnyScreenShape)
         const engine::SceneObject* marker =
             gp.transform().Find("HUD/PlayerMarker") ? &gp.transform().Find("HUD/PlayerMarker")->Object() : nullptr;
 
-        for (const Shape& s : kShapes) {
+        for (const ScreenShape& s : kPodiumShapes) {
             SCOPED_TRACE(s.name);
             engine::Screen::SetSize(s.width, s.height);
             Step(3);

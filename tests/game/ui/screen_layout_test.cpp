@@ -13,26 +13,22 @@
 #include "engine/input/screen.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "support/screen_shape.h"
 #include "tests/game/ui/race_hud.h"
 #include "tests/game/ui/screen_test_world.h"
 
 using namespace screentest;
 
+using testsupport::kMinControl;
+using testsupport::ScreenShape;
+
 namespace
 {
-struct Shape
-{
-    const char* name;
-    int width, height;
-};
 // From the reference shape through today's tall phones to a tablet, a square window and landscape.
-const Shape kShapes[] = {
+const ScreenShape kLayoutShapes[] = {
     {"9:16", 1080, 1920}, {"9:19.5", 1080, 2340}, {"9:20", 1080, 2400},  {"9:21", 1080, 2520}, {"360x1000", 360, 1000},
     {"3:4", 1536, 2048},  {"1:1", 1440, 1440},    {"16:10", 1920, 1200}, {"16:9", 1920, 1080},
 };
-
-// Smallest side of a control, in reference units of its canvas.
-constexpr float kMinControl = 88;
 
 class ScreenLayout : public ScreenWorld
 {
@@ -82,7 +78,7 @@ TEST_F(ScreenLayout, HomeAndResultPanelsStayClearOfTheRaceBarOnEveryPhoneShape)
     const Panel panels[] = {{&home, "Level"},       {&home, "ShopButton"}, {&home, "SettingsButton"},
                             {&home, "RateButton"},  {&result, "Headline"}, {&result, "Place"},
                             {&result, "NextButton"}};
-    for (const Shape& s : kShapes) {
+    for (const ScreenShape& s : kLayoutShapes) {
         engine::Screen::SetSize(s.width, s.height);
         Frames(2);
         // The bar's band holds the markers (the bar's own rect is only the thin track).
@@ -102,7 +98,7 @@ TEST_F(ScreenLayout, EveryControlIsBigEnoughToTapAndOnTheScreen)
 {
     for (const char* unit : {"Home", "Result", "Shop", "Settings", "Rate", "Exit"}) {
         engine::SceneObject& root = LoadScreen(unit);
-        for (const Shape& s : kShapes) {
+        for (const ScreenShape& s : kLayoutShapes) {
             engine::Screen::SetSize(s.width, s.height);
             Frames(2);
             const float scale = root.GetComponent<engine::Canvas>()->ScaleFactor();

@@ -27,47 +27,34 @@
 #include "game/services/house_ads.h"
 #include "game/services/store_overlay.h"
 #include "game/ui/shop_screen.h"
+#include "support/screen_shape.h"
 #include "tests/game/ui/race_hud.h"
 #include "tests/game/ui/screen_test_world.h"
 
 using namespace screentest;
 
+using testsupport::Describe;
+using testsupport::kMinControl;
+using testsupport::Overlap;
+using testsupport::ScreenShape;
+
 namespace
 {
-struct Shape
-{
-    const char* name;
-    int width, height;
-};
-const Shape kShapes[] = {
+const ScreenShape kEveryShape[] = {
     {"9:21", 1080, 2520},    {"9:16", 1080, 1920}, {"3:4", 1536, 2048},     {"1:1", 1440, 1440},
     {"16:10", 1920, 1200},   {"16:9", 1920, 1080}, {"360x1000", 360, 1000}, {"540x960", 540, 960},
     {"1280x720", 1280, 720}, {"4:3", 1024, 768},
 };
 
-constexpr float kMinControl = 88;  ///< smallest side of a control, units of its canvas
 constexpr float kSafeMargin = 24;  ///< units of its canvas between a control or text and the screen's edge
 constexpr float kTolerance = 0.5f; ///< pixels
 /// The font the window draws every text with.
 constexpr const char* kUiFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
-std::string Describe(const engine::Rect& r)
-{
-    std::ostringstream s;
-    s << "(" << r.x << ", " << r.y << " " << r.width << "x" << r.height << ")";
-    return s.str();
-}
-
 bool Inside(const engine::Rect& inner, const engine::Rect& outer, float tol = kTolerance)
 {
     return inner.x >= outer.x - tol && inner.y >= outer.y - tol && inner.XMax() <= outer.XMax() + tol &&
            inner.YMax() <= outer.YMax() + tol;
-}
-
-bool Overlap(const engine::Rect& a, const engine::Rect& b)
-{
-    const engine::Rect i = a.Intersect(b);
-    return i.width > kTolerance && i.height > kTolerance;
 }
 
 std::string PathOf(const engine::SceneObject& o)
@@ -183,7 +170,7 @@ protected:
     }
 
     /// Every rule of the file for one view on the current screen shape.
-    void ExpectFits(const View& v, const Shape& s)
+    void ExpectFits(const View& v, const ScreenShape& s)
     {
         const std::string at = v.name + " at " + s.name + ": ";
         const engine::Rect screen{0, 0, static_cast<float>(s.width), static_cast<float>(s.height)};
@@ -264,7 +251,7 @@ protected:
     }
     void ExpectFitsEveryShape(const View& v)
     {
-        for (const Shape& s : kShapes) {
+        for (const ScreenShape& s : kEveryShape) {
             engine::Screen::SetSize(s.width, s.height);
             Frames(2);
             ExpectFits(v, s);
@@ -403,7 +390,7 @@ TEST_F(ScreenShapes, ShopCardsGrowIntoTheRoomOfWiderScreens)
     ASSERT_TRUE(shop && !shop->Cards().empty());
     // A card's height against the screen's: the layout's whole height is on every shape, so a
     // card that only kept its phone size would be as small on a wide screen with room to spare.
-    const auto share = [&](const Shape& s) {
+    const auto share = [&](const ScreenShape& s) {
         engine::Screen::SetSize(s.width, s.height);
         Frames(2);
         const auto* card = shop->Cards().front()->gameObject().GetComponent<engine::RectLayout>();
