@@ -14,12 +14,7 @@
 # The web build goes without (LR_PCH=OFF there): it is the one build that compiles every engine
 # and game source on its own includes, which keeps each file including what it uses.
 
-if(EMSCRIPTEN)
-    set(lr_pch_default OFF)
-else()
-    set(lr_pch_default ON)
-endif()
-option(LR_PCH "Compile with shared precompiled headers" ${lr_pch_default})
+option(LR_PCH "Compile with shared precompiled headers" ${lr_batching_default})
 
 # ccache caches compiles that use a PCH only when told to ignore the PCH's defines and
 # timestamps (its manual, "Precompiled headers"); the launcher the build was configured with is
