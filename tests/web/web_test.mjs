@@ -369,6 +369,32 @@ if (await waitFor('the game comes back after the reload', 60, async () => (await
   }
   await page.touchscreen.tap(480, 400); // landscape: below the home screen's buttons
   await waitFor('a tap in landscape starts the race', 20, async () => (await race()).playing);
+
+  // A phone with a notch and a home bar, upright and turned: the canvas keeps out of the page's
+  // unsafe edges, so no control of the game lies under them, and it is still drawn sharp.
+  const cdp = await page.target().createCDPSession();
+  for (const [w, h, insets] of [[390, 844, { top: 47, bottom: 34 }], [844, 390, { left: 47, right: 47, bottom: 21 }]]) {
+    const full = { top: 0, right: 0, bottom: 0, left: 0, ...insets };
+    await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: full });
+    await page.setViewport({ width: w, height: h, hasTouch: true, isMobile: true, deviceScaleFactor: 2 });
+    const want = { x: full.left, y: full.top, w: w - full.left - full.right, h: h - full.top - full.bottom };
+    const placed = () => page.evaluate((x, y, ww, hh) => {
+      const r = Module.canvas.getBoundingClientRect();
+      return r.left === x && r.top === y && r.width === ww && r.height === hh &&
+             Module.canvas.width === ww * 2 && Module.canvas.height === hh * 2;
+    }, want.x, want.y, want.w, want.h);
+    if (await waitFor(`the canvas keeps inside a ${w}x${h} screen's safe area ${JSON.stringify(insets)}`, 10, placed)) {
+      await sleep(800);
+      await shot(`7-${w}x${h}-notch`);
+    } else {
+      console.log('  canvas at', await page.evaluate(() => {
+        const r = Module.canvas.getBoundingClientRect();
+        return `${r.left},${r.top} ${r.width}x${r.height}, drawn ${Module.canvas.width}x${Module.canvas.height}`;
+      }));
+    }
+  }
+  await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: {} });
+  await cdp.detach();
   await page.setViewport({ width: 540, height: 960, hasTouch: true, isMobile: true, deviceScaleFactor: 1 });
 }
 
