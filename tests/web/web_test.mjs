@@ -164,6 +164,22 @@ async function open(query) {
   await page.goto(base + query, { waitUntil: 'load' });
 }
 
+// --- back while loading: the page is left, as a phone's back leaves an app still opening --------
+step('back while loading');
+await page.goto('about:blank');
+const net = await page.target().createCDPSession();
+await net.send('Network.enable');
+await net.send('Network.emulateNetworkConditions',
+               { offline: false, latency: 100, downloadThroughput: 64 * 1024, uploadThroughput: 64 * 1024 });
+await page.goto(base + '?seed=7', { waitUntil: 'domcontentloaded' });
+await sleep(300);
+if (check(!(await page.evaluate(() => Module.lrFirstFrameMs).catch(() => 0)), 'the game is still loading')) {
+  await page.evaluate(() => history.back()).catch(() => {});
+  await waitFor('back while loading leaves the page', 20, async () => page.url() === 'about:blank');
+}
+await net.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+await net.detach();
+
 // --- load -----------------------------------------------------------------------------------
 step('load');
 await open('?seed=7');
