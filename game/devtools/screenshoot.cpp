@@ -12,8 +12,7 @@
 
 std::string Screenshoot::ScreenShotName()
 {
-    const Profile* profile = Profile::Instance();
-    const int level = profile ? profile->Level() : 0;
+    const int level = Profile::CurrentLevel();
     const LocalDateTime t = LocalDateTime::Now();
     return fmt::format("{}/screen_{}_{:04d}-{:02d}-{:02d}_{:02d}-{:02d}-{:02d}.png", kFolder, level, t.year, t.month,
                        t.day, t.hour, t.minute, t.second);

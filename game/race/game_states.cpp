@@ -29,12 +29,6 @@ using Ravo::SceneOpenType;
 
 namespace
 {
-int ProfileLevel()
-{
-    const Profile* p = Profile::Instance();
-    return p ? p->Level() : 0;
-}
-
 std::string LevelEvent(int level, const std::string& what) { return "level_" + std::to_string(level) + "_" + what; }
 
 /// v + 1, held at the largest int (a save may carry any value).
@@ -57,7 +51,7 @@ void InitState::Enter()
         sm->OpenScene(SceneID::Home, {}, SceneOpenType::Additive);
     }
     if (Gameplay* gp = Gameplay::Instance()) gp->Init();
-    Analytics::LogEvent(LevelEvent(ProfileLevel(), "home"));
+    Analytics::LogEvent(LevelEvent(Profile::CurrentLevel(), "home"));
     // Memory of the last race went with its scene: nothing is collected here.
 }
 
@@ -73,7 +67,7 @@ void InitState::Execute()
 
 void PlayState::Enter()
 {
-    Analytics::LogEvent(LevelEvent(ProfileLevel(), "start"));
+    Analytics::LogEvent(LevelEvent(Profile::CurrentLevel(), "start"));
     if (Ads* ads = Ads::Instance()) ads->SetInterstitialAllowed(false);
 }
 

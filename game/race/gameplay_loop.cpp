@@ -71,8 +71,7 @@ void Gameplay::Win() { stateManager.ChangeState(&winState); }
 
 void Gameplay::Replay()
 {
-    const Profile* profile = Profile::Instance();
-    Analytics::LogEvent("level_" + std::to_string(profile ? profile->Level() : 0) + "_replay");
+    Analytics::LogEvent("level_" + std::to_string(Profile::CurrentLevel()) + "_replay");
     if (Ravo::SceneManager* sm = Ravo::SceneManager::Instance()) {
         sm->ReloadScene(Ravo::SceneID::Gameplay);
         sm->CloseScene(Ravo::SceneID::Result);
