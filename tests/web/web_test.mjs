@@ -2,6 +2,7 @@
 //   node tests/web/web_test.mjs [--build DIR] [--shots DIR] [--desktop BINARY]
 // (defaults: build/web, build/web-test, no desktop check). Each step leaves a picture in the
 // shots folder and checks that it shows the game, not a blank page:
+//   back while loading  back before the game's first frame leaves the page (a throttled load)
 //   load    the page loads and the game draws, with no error in the console
 //   start   a tap on the home screen starts the first race
 //   leap    the lesson before the first wall: a hold up to the angle and a release clear it
@@ -17,7 +18,8 @@
 //           with no hide and no quit: a tab killed then finds them, and the save, on reload
 //   reload  after a reload the saved record (?profile=1) is at level 2, and the home says so
 //   sizes   the canvas follows the screen to a small phone (360x740) and to landscape (960x540),
-//           where a tap starts the race
+//           where a tap starts the race, and keeps inside a notched phone's safe area (390x844
+//           upright and turned)
 //   save    (with --desktop) the web save and the desktop game's save of the same record
 //           decode to the same text on both sides
 // It prints the frame rate measured in the page and the time from navigation to the first frame.
@@ -393,20 +395,19 @@ if (await waitFor('the game comes back after the reload', 60, async () => (await
     const full = { top: 0, right: 0, bottom: 0, left: 0, ...insets };
     await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: full });
     await page.setViewport({ width: w, height: h, hasTouch: true, isMobile: true, deviceScaleFactor: 2 });
-    const want = { x: full.left, y: full.top, w: w - full.left - full.right, h: h - full.top - full.bottom };
-    const placed = () => page.evaluate((x, y, ww, hh) => {
+    const want = { w: w - full.left - full.right, h: h - full.top - full.bottom };
+    // Where the canvas stands and how large it is drawn, as "x,y wxh, drawn WxH".
+    const placement = () => page.evaluate(() => {
       const r = Module.canvas.getBoundingClientRect();
-      return r.left === x && r.top === y && r.width === ww && r.height === hh &&
-             Module.canvas.width === ww * 2 && Module.canvas.height === hh * 2;
-    }, want.x, want.y, want.w, want.h);
-    if (await waitFor(`the canvas keeps inside a ${w}x${h} screen's safe area ${JSON.stringify(insets)}`, 10, placed)) {
+      return `${r.left},${r.top} ${r.width}x${r.height}, drawn ${Module.canvas.width}x${Module.canvas.height}`;
+    });
+    const wanted = `${full.left},${full.top} ${want.w}x${want.h}, drawn ${want.w * 2}x${want.h * 2}`;
+    if (await waitFor(`the canvas keeps inside a ${w}x${h} screen's safe area ${JSON.stringify(insets)}`, 10,
+                      async () => (await placement()) === wanted)) {
       await sleep(800);
       await shot(`7-${w}x${h}-notch`);
     } else {
-      console.log('  canvas at', await page.evaluate(() => {
-        const r = Module.canvas.getBoundingClientRect();
-        return `${r.left},${r.top} ${r.width}x${r.height}, drawn ${Module.canvas.width}x${Module.canvas.height}`;
-      }));
+      console.log(`  canvas at ${await placement()}, wanted ${wanted}`);
     }
   }
   await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: {} });
